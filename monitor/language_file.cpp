@@ -29,9 +29,13 @@ bool opensForReading(const char* winPath) {
 
 CLanguageFile::CLanguageFile() = default;
 
-CLanguageFile::CLanguageFile(LPCSTR fileName, LPCSTR listSection) { Load(fileName, listSection); }
+CLanguageFile::CLanguageFile(LPCSTR fileName, LPCSTR listSection) {
+    Load(fileName, listSection);
+}
 
-CLanguageFile::~CLanguageFile() { m_languages.clear(); }
+CLanguageFile::~CLanguageFile() {
+    m_languages.clear();
+}
 
 BOOL CLanguageFile::Load(LPCSTR fileName, LPCSTR listSection) {
     m_fileName = fileName ? fileName : "";
@@ -44,9 +48,8 @@ BOOL CLanguageFile::Load(LPCSTR fileName, LPCSTR listSection) {
     for (int n = 1;; ++n) {
         char key[32];
         std::snprintf(key, sizeof key, "Language-%d", n);
-        const DWORD length =
-            GetPrivateProfileStringA(m_listSection.c_str(), key, "", buffer,
-                                     kLanguageTextBufferSize, m_fileName.c_str());
+        const DWORD length = GetPrivateProfileStringA(m_listSection.c_str(), key, "", buffer,
+                                                      kLanguageTextBufferSize, m_fileName.c_str());
         if (length == 0) break;
         m_languages.emplace_back(buffer, std::min(length, kLanguageTextBufferSize - 1));
     }
@@ -55,9 +58,13 @@ BOOL CLanguageFile::Load(LPCSTR fileName, LPCSTR listSection) {
     return TRUE;
 }
 
-void CLanguageFile::SetLanguage(LPCSTR name) { m_currentLanguage = name ? name : ""; }
+void CLanguageFile::SetLanguage(LPCSTR name) {
+    m_currentLanguage = name ? name : "";
+}
 
-std::string CLanguageFile::GetLanguage() const { return m_currentLanguage; }
+std::string CLanguageFile::GetLanguage() const {
+    return m_currentLanguage;
+}
 
 std::string CLanguageFile::GetUiText(LPCSTR key, LPCSTR defaultText) const {
     const char* fallback = defaultText ? defaultText : "";

@@ -27,7 +27,7 @@
 #include "platform/win32/win32_types.h"
 
 class CLanguageFile {
-public:
+  public:
     // No file attached: every lookup yields its default until Load runs.
     CLanguageFile();
     // Attaches `fileName` at once (the firmware utility's object does this before its
@@ -47,7 +47,7 @@ public:
     const std::vector<std::string>& Languages() const { return m_languages; }
     const std::string& FileName() const { return m_fileName; }
 
-private:
+  private:
     std::string m_fileName;
     std::string m_listSection;
     std::vector<std::string> m_languages;
