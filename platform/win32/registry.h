@@ -19,6 +19,8 @@
 //   predefined roots need no opening and are never closed.
 // - RegDeleteKeyA deletes only a key without subkeys (ERROR_ACCESS_DENIED otherwise), as
 //   the NT family does; it deletes the key's values with it.
+// - Subkeys enumerate in the order of their upper-cased names, values in the order they
+//   were created (rewriting a value keeps its place), as on the NT family.
 
 #include <cstdint>
 #include <optional>
@@ -82,8 +84,9 @@ LONG RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD reserved, LPSTR cls, DWORD o
 LONG RegQueryValueExA(HKEY key, LPCSTR name, LPDWORD reserved, LPDWORD type, LPBYTE data,
                       LPDWORD size);
 
-// Writes value `name` with `size` bytes of `data` as `type` (REG_SZ, REG_EXPAND_SZ,
-// REG_DWORD needs size 4, REG_BINARY, REG_NONE). A REG_SZ is stored up to its first zero.
+// Writes value `name` with `size` bytes of `data` as `type`. A REG_SZ is stored up to its
+// first zero (or all `size` bytes when there is none); a REG_DWORD needs size 4
+// (ERROR_INVALID_PARAMETER otherwise); every other type is kept as raw bytes.
 // Needs KEY_SET_VALUE.
 LONG RegSetValueExA(HKEY key, LPCSTR name, DWORD reserved, DWORD type, const BYTE* data,
                     DWORD size);
@@ -91,19 +94,22 @@ LONG RegSetValueExA(HKEY key, LPCSTR name, DWORD reserved, DWORD type, const BYT
 // Deletes value `name`. Needs KEY_SET_VALUE. ERROR_FILE_NOT_FOUND when it does not exist.
 LONG RegDeleteValueA(HKEY key, LPCSTR name);
 
-// Deletes `subKey` below `key` (which must not have subkeys of its own) and its values.
-// The key itself is never deleted through an empty `subKey` of a predefined root.
+// Deletes `subKey` below `key` (which must not have subkeys of its own) and its values;
+// an empty `subKey` deletes the key `key` names (never a predefined root). `key` must have
+// been opened with a right to change (KEY_SET_VALUE, KEY_CREATE_SUB_KEY or DELETE).
 LONG RegDeleteKeyA(HKEY key, LPCSTR subKey);
 
-// The `index`-th subkey of `key`, in order of name without regard to case. `*nameSize`
-// gives the buffer size in characters and receives the length without the zero.
-// ERROR_MORE_DATA when the buffer is too small; ERROR_NO_MORE_ITEMS past the last one.
-// `cls`, `clsSize` and `lastWrite` are cleared/ignored. Needs KEY_ENUMERATE_SUB_KEYS.
+// The `index`-th subkey of `key`, in order of upper-cased name. `*nameSize` gives the
+// buffer size in characters and receives the length without the zero. ERROR_MORE_DATA
+// when the buffer is too small (*nameSize unchanged); ERROR_NO_MORE_ITEMS past the last
+// one. Keys have no class (`cls` receives ""); `lastWrite` is not filled in.
+// Needs KEY_ENUMERATE_SUB_KEYS.
 LONG RegEnumKeyExA(HKEY key, DWORD index, LPSTR name, LPDWORD nameSize, LPDWORD reserved, LPSTR cls,
                    LPDWORD clsSize, PFILETIME lastWrite);
 
-// The `index`-th value of `key`, in order of name without regard to case (the default
-// value, named "", first). Name sizes as RegEnumKeyExA; data as RegQueryValueExA.
+// The `index`-th value of `key`, in the order the values were created (the default value
+// is named ""). Name sizes as RegEnumKeyExA; data as RegQueryValueExA (with a too-small
+// data buffer: ERROR_MORE_DATA, the name filled in and *dataSize the size needed).
 // Needs KEY_QUERY_VALUE.
 LONG RegEnumValueA(HKEY key, DWORD index, LPSTR name, LPDWORD nameSize, LPDWORD reserved,
                    LPDWORD type, LPBYTE data, LPDWORD dataSize);
