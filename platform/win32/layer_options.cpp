@@ -1,0 +1,149 @@
+#include "platform/win32/layer_options.h"
+
+#include <cstdlib>
+#include <optional>
+
+#include "platform/win32/state_root.h"
+#include "platform/win32/version.h"
+
+namespace skyglass::platform {
+
+namespace {
+
+void setError(std::string* error, std::string text) {
+    if (error) *error = std::move(text);
+}
+
+const CommandLineOption* findOption(std::span<const CommandLineOption> options,
+                                    std::string_view name) {
+    for (const auto& option : options)
+        if (option.name == name) return &option;
+    return nullptr;
+}
+
+bool applyStateRoot(std::string_view value, const char* source, std::string* error) {
+    if (value.empty()) {
+        setError(error, std::string(source) + ": the state root needs a folder name");
+        return false;
+    }
+    std::string why;
+    if (!StateRoot::instance().use(std::filesystem::path(value), &why)) {
+        setError(error, std::string(source) + ": cannot use '" + std::string(value) +
+                            "' as the state root: " + why);
+        return false;
+    }
+    return true;
+}
+
+bool applyWindows(std::string_view value, const char* source, std::string* error) {
+    auto version = parseWindowsVersion(value);
+    if (!version) {
+        setError(error, std::string(source) + ": unknown Windows version '" + std::string(value) +
+                            "' (known: 95, 98, me, nt4, 2000, xp, nt351, vista, unknown)");
+        return false;
+    }
+    setWindowsVersion(*version);
+    return true;
+}
+
+}  // namespace
+
+bool consumeOptions(int& argc, char** argv, std::span<const CommandLineOption> options,
+                    std::string* error) {
+    int out = 1;
+    int in = 1;
+    bool ok = true;
+    while (in < argc) {
+        std::string_view arg = argv[in];
+        if (arg == "--") {
+            ++in;
+            break;
+        }
+        if (arg.size() <= 2 || arg.substr(0, 2) != "--") {
+            argv[out++] = argv[in++];
+            continue;
+        }
+        std::string_view body = arg.substr(2);
+        std::size_t eq = body.find('=');
+        std::string_view name = body.substr(0, eq);
+        const CommandLineOption* option = findOption(options, name);
+        if (!option) {
+            argv[out++] = argv[in++];
+            continue;
+        }
+        std::string_view value;
+        if (option->takesValue) {
+            if (eq != std::string_view::npos) {
+                value = body.substr(eq + 1);
+                in += 1;
+            } else if (in + 1 < argc) {
+                value = argv[in + 1];
+                in += 2;
+            } else {
+                setError(error, "--" + std::string(name) + " needs a value");
+                ok = false;
+                break;
+            }
+        } else {
+            if (eq != std::string_view::npos) {
+                setError(error, "--" + std::string(name) + " takes no value");
+                ok = false;
+                break;
+            }
+            in += 1;
+        }
+        std::string why;
+        if (!option->apply(value, &why)) {
+            setError(error, "--" + std::string(name) + ": " + why);
+            ok = false;
+            break;
+        }
+    }
+    // Whatever was not consumed stays, in order.
+    while (in < argc) argv[out++] = argv[in++];
+    argc = out;
+    argv[argc] = nullptr;
+    return ok;
+}
+
+bool applyLayerOptions(int& argc, char** argv, std::string* error) {
+    std::optional<std::string> stateRoot, windows;
+    const CommandLineOption options[] = {
+        {"state-root", true,
+         [&](std::string_view value, std::string* why) {
+             if (value.empty()) {
+                 setError(why, "the state root needs a folder name");
+                 return false;
+             }
+             stateRoot = std::string(value);
+             return true;
+         }},
+        {"windows", true,
+         [&](std::string_view value, std::string* why) {
+             if (!parseWindowsVersion(value)) {
+                 setError(why, "unknown Windows version '" + std::string(value) +
+                                   "' (known: 95, 98, me, nt4, 2000, xp, nt351, vista, unknown)");
+                 return false;
+             }
+             windows = std::string(value);
+             return true;
+         }},
+    };
+    if (!consumeOptions(argc, argv, options, error)) return false;
+
+    if (stateRoot) {
+        if (!applyStateRoot(*stateRoot, "--state-root", error)) return false;
+        ::setenv("SKYGLASS_STATE_ROOT", StateRoot::instance().root().c_str(), 1);
+    } else if (const char* env = std::getenv("SKYGLASS_STATE_ROOT"); env && *env) {
+        if (!applyStateRoot(env, "SKYGLASS_STATE_ROOT", error)) return false;
+    }
+    if (windows) {
+        if (!applyWindows(*windows, "--windows", error)) return false;
+        ::setenv("SKYGLASS_WINDOWS", windows->c_str(), 1);
+    } else if (const char* env = std::getenv("SKYGLASS_WINDOWS"); env && *env) {
+        if (!applyWindows(env, "SKYGLASS_WINDOWS", error)) return false;
+    }
+    return true;
+}
+
+}  // namespace skyglass::platform

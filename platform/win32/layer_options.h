@@ -1,0 +1,41 @@
+#pragma once
+// Command-line options of the layer itself, taken out of a program's command line before
+// the program sees it (the programs define no options of their own).
+//
+// Options have the form "--name=VALUE" or "--name VALUE" (options that take a value) and
+// "--name" (flags). A lone "--" ends the options: it is removed and what follows is left
+// alone. Anything else is left in place, in order, for the program (or for the next
+// consumer: the window framework takes its own options the same way).
+
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace skyglass::platform {
+
+struct CommandLineOption {
+    std::string_view name;  // without the leading "--"
+    bool takesValue;
+    // Applies the option; false with a message in `error` for a bad value. A flag gets an
+    // empty value.
+    std::function<bool(std::string_view value, std::string* error)> apply;
+};
+
+// Removes the options of `options` from argv (argc and argv[argc] = nullptr updated),
+// applying each in command-line order. Stops at the first failure: false, with `error`
+// naming the option and the problem; argv then may have lost the options before it.
+bool consumeOptions(int& argc, char** argv, std::span<const CommandLineOption> options,
+                    std::string* error);
+
+// The layer's own options:
+//   --state-root=DIR   the state root (else $SKYGLASS_STATE_ROOT, else the XDG default)
+//   --windows=NAME     the emulated Windows version (else $SKYGLASS_WINDOWS, else 2000);
+//                      NAME as parseWindowsVersion takes it: 95, 98, me, nt4, 2000, xp,
+//                      nt351, vista, unknown.
+// A value from the command line is put into the environment too, so that programs this
+// one starts run with the same choices. False with a clear message (naming the option or
+// the variable) for a bad value or a state root that cannot be created.
+bool applyLayerOptions(int& argc, char** argv, std::string* error);
+
+}  // namespace skyglass::platform

@@ -1,0 +1,219 @@
+#include "platform/win32/paths.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "platform/win32/kernel_objects.h"
+
+namespace fs = std::filesystem;
+
+namespace skyglass::platform {
+
+namespace {
+
+bool isSeparator(char c) {
+    return c == '\\' || c == '/';
+}
+
+bool hasDrive(std::string_view s) {
+    return s.size() >= 2 && s[1] == ':' &&
+           ((s[0] >= 'A' && s[0] <= 'Z') || (s[0] >= 'a' && s[0] <= 'z'));
+}
+
+// Appends the names of `text` to `names`, dropping "." and applying ".." by name.
+void appendNames(std::vector<std::string>& names, std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && isSeparator(text[i])) ++i;
+        std::size_t start = i;
+        while (i < text.size() && !isSeparator(text[i])) ++i;
+        std::string_view name = text.substr(start, i - start);
+        if (name.empty() || name == ".") continue;
+        if (name == "..") {
+            if (!names.empty()) names.pop_back();
+            continue;
+        }
+        names.emplace_back(name);
+    }
+}
+
+std::vector<std::string> namesOf(const fs::path& absolute) {
+    std::vector<std::string> names;
+    appendNames(names, absolute.native());
+    return names;
+}
+
+fs::path currentFolder() {
+    std::error_code ec;
+    fs::path cwd = fs::current_path(ec);
+    return ec ? fs::path("/") : cwd;
+}
+
+// The absolute names `winPath` stands for, `base` standing in for the current folder.
+std::vector<std::string> absoluteNames(const fs::path& base, std::string_view winPath) {
+    std::string_view rest = winPath;
+    if (hasDrive(rest)) rest.remove_prefix(2);
+    std::vector<std::string> names;
+    if (rest.empty() || !isSeparator(rest.front())) names = namesOf(base);
+    appendNames(names, rest);
+    return names;
+}
+
+fs::path join(const std::vector<std::string>& names, std::size_t count) {
+    std::string out;
+    for (std::size_t i = 0; i < count; ++i) {
+        out += '/';
+        out += names[i];
+    }
+    return out.empty() ? fs::path("/") : fs::path(out);
+}
+
+bool entryExists(const std::string& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+// The entry of `folder` equal to `name` but for ASCII case; the first in byte order
+// when several are, so that the choice does not depend on the directory's order.
+std::optional<std::string> findNoCase(const fs::path& folder, const std::string& name) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return std::nullopt;
+    std::optional<std::string> best;
+    while (const dirent* entry = ::readdir(dir)) {
+        std::string_view candidate = entry->d_name;
+        if (candidate == "." || candidate == "..") continue;
+        if (equalsNoCase(candidate, name) && (!best || candidate < *best)) best = candidate;
+    }
+    ::closedir(dir);
+    return best;
+}
+
+PathLookup resolveNames(const std::vector<std::string>& names) {
+    PathLookup result;
+    fs::path full = join(names, names.size());
+    if (entryExists(full.native())) {
+        result.path = std::move(full);
+        result.exists = true;
+        return result;
+    }
+    std::string current;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        std::string exact = current + '/' + names[i];
+        if (entryExists(exact)) {
+            current = std::move(exact);
+            continue;
+        }
+        auto match = findNoCase(current.empty() ? fs::path("/") : fs::path(current), names[i]);
+        if (!match) {
+            bool isLast = i + 1 == names.size();
+            result.folderMissing = !isLast;
+            // Keep what matched; the rest stays as written.
+            for (std::size_t j = i; j < names.size(); ++j) current += '/' + names[j];
+            result.path = current;
+            return result;
+        }
+        current += '/' + *match;
+    }
+    result.path = current.empty() ? fs::path("/") : fs::path(current);
+    result.exists = true;
+    return result;
+}
+
+}  // namespace
+
+LONG PathLookup::error() const {
+    if (exists) return ERROR_SUCCESS;
+    return folderMissing ? ERROR_PATH_NOT_FOUND : ERROR_FILE_NOT_FOUND;
+}
+
+bool equalsNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        unsigned char x = static_cast<unsigned char>(a[i]);
+        unsigned char y = static_cast<unsigned char>(b[i]);
+        if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y - 'A' + 'a');
+        if (x != y) return false;
+    }
+    return true;
+}
+
+bool hasFolderPart(std::string_view name) {
+    if (hasDrive(name)) return true;
+    for (char c : name)
+        if (isSeparator(c)) return true;
+    return false;
+}
+
+fs::path mapPath(std::string_view winPath) {
+    auto names = absoluteNames(currentFolder(), winPath);
+    return join(names, names.size());
+}
+
+PathLookup lookupPath(std::string_view winPath) {
+    return resolveNames(absoluteNames(currentFolder(), winPath));
+}
+
+PathLookup lookupPathIn(const fs::path& base, std::string_view relative) {
+    return resolveNames(absoluteNames(base, relative));
+}
+
+std::optional<fs::path> findPath(std::string_view winPath) {
+    PathLookup found = lookupPath(winPath);
+    if (!found.exists) return std::nullopt;
+    return std::move(found.path);
+}
+
+fs::path resolvePath(std::string_view winPath) {
+    return lookupPath(winPath).path;
+}
+
+fs::path resolvePathIn(const fs::path& base, std::string_view relative) {
+    return lookupPathIn(base, relative).path;
+}
+
+fs::path resolvePathForCreate(std::string_view winPath) {
+    // A missing last name stays as written below the resolved folders.
+    return resolveNames(absoluteNames(currentFolder(), winPath)).path;
+}
+
+}  // namespace skyglass::platform
+
+using skyglass::platform::lookupPath;
+
+DWORD GetCurrentDirectoryA(DWORD size, LPSTR buffer) {
+    std::error_code ec;
+    fs::path cwd = fs::current_path(ec);
+    if (ec) {
+        SetLastError(ec.value() == EACCES ? ERROR_ACCESS_DENIED : ERROR_PATH_NOT_FOUND);
+        return 0;
+    }
+    const std::string& text = cwd.native();
+    if (!buffer || size <= text.size()) return static_cast<DWORD>(text.size() + 1);
+    std::memcpy(buffer, text.c_str(), text.size() + 1);
+    return static_cast<DWORD>(text.size());
+}
+
+BOOL SetCurrentDirectoryA(LPCSTR path) {
+    if (!path || !*path) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    auto found = lookupPath(path);
+    if (!found.exists) {
+        SetLastError(static_cast<DWORD>(found.error()));
+        return FALSE;
+    }
+    if (::chdir(found.path.c_str()) != 0) {
+        SetLastError(errno == ENOTDIR  ? ERROR_DIRECTORY
+                     : errno == EACCES ? ERROR_ACCESS_DENIED
+                                       : ERROR_PATH_NOT_FOUND);
+        return FALSE;
+    }
+    return TRUE;
+}
