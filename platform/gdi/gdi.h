@@ -5,4 +5,5 @@
 #include "platform/gdi/device_context.h"
 #include "platform/gdi/gdi_objects.h"
 #include "platform/gdi/icons.h"
+#include "platform/gdi/pictures.h"
 #include "platform/gdi/surfaces.h"

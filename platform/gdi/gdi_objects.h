@@ -38,5 +38,9 @@ BOOL DeleteObject(HGDIOBJ object);
 int GetObjectA(HGDIOBJ object, int size, LPVOID out);
 
 // Handles convert to HGDIOBJ and back as on the platform.
-inline HGDIOBJ toGdiObject(HBITMAP h) { return reinterpret_cast<HGDIOBJ>(h); }
-inline HGDIOBJ toGdiObject(HBRUSH h) { return reinterpret_cast<HGDIOBJ>(h); }
+inline HGDIOBJ toGdiObject(HBITMAP h) {
+    return reinterpret_cast<HGDIOBJ>(h);
+}
+inline HGDIOBJ toGdiObject(HBRUSH h) {
+    return reinterpret_cast<HGDIOBJ>(h);
+}

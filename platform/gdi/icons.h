@@ -44,8 +44,7 @@ HBITMAP bitmapFromBytes(const void* data, std::size_t size);
 
 // Resource bytes for LoadImageA without LR_LOADFROMFILE: (instance, name or
 // MAKEINTRESOURCE id, IMAGE_* type) -> the bytes of the .ico or .bmp file, empty if none.
-using ResourceImageLookup =
-    std::function<std::span<const std::byte>(HINSTANCE, LPCSTR, UINT)>;
+using ResourceImageLookup = std::function<std::span<const std::byte>(HINSTANCE, LPCSTR, UINT)>;
 void setResourceImageLookup(ResourceImageLookup lookup);
 
 }  // namespace skyglass::platform::gdi

@@ -1,0 +1,210 @@
+#include "platform/gdi/image_decoding.h"
+
+#include <gdk-pixbuf/gdk-pixbuf.h>
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+namespace skyglass::platform::gdi {
+namespace {
+
+// Pictures beyond this many pixels are refused rather than allocated.
+constexpr long long kMaxPixels = 32LL * 1024 * 1024;
+constexpr int kMaxSide = 16384;
+
+unsigned read16(std::span<const std::uint8_t> d, std::size_t at) {
+    return static_cast<unsigned>(d[at]) | (static_cast<unsigned>(d[at + 1]) << 8);
+}
+std::uint32_t read32(std::span<const std::uint8_t> d, std::size_t at) {
+    return static_cast<std::uint32_t>(read16(d, at)) |
+           (static_cast<std::uint32_t>(read16(d, at + 2)) << 16);
+}
+
+struct SizeGuard {
+    bool tooBig = false;
+};
+
+void onSizePrepared(GdkPixbufLoader* loader, int width, int height, gpointer data) {
+    auto* guard = static_cast<SizeGuard*>(data);
+    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide ||
+        static_cast<long long>(width) * height > kMaxPixels) {
+        guard->tooBig = true;
+        gdk_pixbuf_loader_set_size(loader, 1, 1);
+    }
+}
+
+SurfacePtr surfaceFromPixbuf(GdkPixbuf* pixbuf) {
+    if (gdk_pixbuf_get_colorspace(pixbuf) != GDK_COLORSPACE_RGB ||
+        gdk_pixbuf_get_bits_per_sample(pixbuf) != 8)
+        return nullptr;
+    int width = gdk_pixbuf_get_width(pixbuf);
+    int height = gdk_pixbuf_get_height(pixbuf);
+    int channels = gdk_pixbuf_get_n_channels(pixbuf);
+    bool alpha = gdk_pixbuf_get_has_alpha(pixbuf);
+    if ((alpha && channels != 4) || (!alpha && channels != 3)) return nullptr;
+    SurfacePtr surface = makeSurface(width, height, true);
+    if (!surface) return nullptr;
+    const guchar* src = gdk_pixbuf_read_pixels(pixbuf);
+    int srcStride = gdk_pixbuf_get_rowstride(pixbuf);
+    unsigned char* dst = cairo_image_surface_get_data(surface.get());
+    int dstStride = cairo_image_surface_get_stride(surface.get());
+    for (int y = 0; y < height; ++y) {
+        const guchar* in = src + static_cast<std::ptrdiff_t>(y) * srcStride;
+        auto* out =
+            reinterpret_cast<std::uint32_t*>(dst + static_cast<std::ptrdiff_t>(y) * dstStride);
+        for (int x = 0; x < width; ++x, in += channels) {
+            unsigned a = alpha ? in[3] : 255u;
+            auto pre = [a](unsigned c) { return (c * a + 127) / 255; };
+            out[x] = (a << 24) | (pre(in[0]) << 16) | (pre(in[1]) << 8) | pre(in[2]);
+        }
+    }
+    cairo_surface_mark_dirty(surface.get());
+    return surface;
+}
+
+SurfacePtr decodeWithPixbuf(std::span<const std::uint8_t> data) {
+    if (data.empty()) return nullptr;
+    GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
+    SizeGuard guard;
+    g_signal_connect(loader, "size-prepared", G_CALLBACK(onSizePrepared), &guard);
+    GError* error = nullptr;
+    bool ok = gdk_pixbuf_loader_write(loader, data.data(), data.size(), &error);
+    if (error) {
+        g_error_free(error);
+        error = nullptr;
+    }
+    // Close in every case: the loader must not be dropped while open.
+    bool closed = gdk_pixbuf_loader_close(loader, &error);
+    if (error) g_error_free(error);
+    SurfacePtr surface;
+    GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader);
+    if (ok && closed && !guard.tooBig && pixbuf) surface = surfaceFromPixbuf(pixbuf);
+    g_object_unref(loader);
+    return surface;
+}
+
+struct Rect {
+    int left, top, width, height;
+};
+
+// Position and size of a GIF's first image, from its descriptor.
+std::optional<Rect> firstGifImage(std::span<const std::uint8_t> d) {
+    if (d.size() < 13) return std::nullopt;
+    std::size_t pos = 13;
+    if (d[10] & 0x80) pos += 3u * (2u << (d[10] & 7));
+    while (pos < d.size()) {
+        if (d[pos] == 0x2C) {
+            if (pos + 9 > d.size()) return std::nullopt;
+            return Rect{static_cast<int>(read16(d, pos + 1)), static_cast<int>(read16(d, pos + 3)),
+                        static_cast<int>(read16(d, pos + 5)), static_cast<int>(read16(d, pos + 7))};
+        }
+        if (d[pos] != 0x21 || pos + 2 > d.size()) return std::nullopt;
+        pos += 2;
+        while (pos < d.size() && d[pos] != 0) pos += d[pos] + 1u;
+        ++pos;
+    }
+    return std::nullopt;
+}
+
+SurfacePtr crop(const SurfacePtr& canvas, Rect r) {
+    int w = surfaceWidth(canvas);
+    int h = surfaceHeight(canvas);
+    int left = std::clamp(r.left, 0, w);
+    int top = std::clamp(r.top, 0, h);
+    int right = std::clamp(r.left + r.width, 0, w);
+    int bottom = std::clamp(r.top + r.height, 0, h);
+    if (right <= left || bottom <= top) return canvas;
+    if (left == 0 && top == 0 && right == w && bottom == h) return canvas;
+    SurfacePtr out = makeSurface(right - left, bottom - top, true);
+    if (!out) return nullptr;
+    cairo_t* cr = cairo_create(out.get());
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(cr, canvas.get(), -left, -top);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    return out;
+}
+
+}  // namespace
+
+ImageFormat sniffFormat(std::span<const std::uint8_t> d) {
+    auto starts = [d](const char* magic, std::size_t n) {
+        return d.size() >= n && std::memcmp(d.data(), magic, n) == 0;
+    };
+    if (starts("GIF8", 4)) return ImageFormat::Gif;
+    if (starts("\x89PNG\r\n\x1a\n", 8)) return ImageFormat::Png;
+    if (starts("BM", 2)) return ImageFormat::Bmp;
+    if (starts("\0\0\1\0", 4)) return ImageFormat::Ico;
+    if (starts("\xFF\xD8\xFF", 3)) return ImageFormat::Jpeg;
+    return ImageFormat::Unknown;
+}
+
+SurfacePtr decodeImage(std::span<const std::uint8_t> data) {
+    ImageFormat format = sniffFormat(data);
+    if (format == ImageFormat::Unknown) return nullptr;
+    if (format == ImageFormat::Ico) {
+        auto images = decodeIconImages(data);
+        if (images.empty()) return nullptr;
+        // The largest image stands for the icon.
+        return *std::max_element(images.begin(), images.end(), [](const auto& a, const auto& b) {
+            return surfaceWidth(a) * surfaceHeight(a) < surfaceWidth(b) * surfaceHeight(b);
+        });
+    }
+    SurfacePtr surface = decodeWithPixbuf(data);
+    if (surface && format == ImageFormat::Gif) {
+        if (auto rect = firstGifImage(data)) surface = crop(surface, *rect);
+    }
+    return surface;
+}
+
+std::vector<SurfacePtr> decodeIconImages(std::span<const std::uint8_t> d) {
+    std::vector<SurfacePtr> images;
+    if (d.size() < 6 || read16(d, 0) != 0 || read16(d, 2) != 1) return images;
+    std::size_t count = read16(d, 4);
+    if (count == 0 || 6 + 16 * count > d.size()) return images;
+    for (std::size_t i = 0; i < count; ++i) {
+        std::size_t entry = 6 + 16 * i;
+        std::uint32_t size = read32(d, entry + 8);
+        std::uint32_t offset = read32(d, entry + 12);
+        if (size == 0 || offset > d.size() || size > d.size() - offset) continue;
+        auto body = d.subspan(offset, size);
+        SurfacePtr image;
+        if (sniffFormat(body) == ImageFormat::Png) {
+            image = decodeWithPixbuf(body);
+        } else {
+            // One entry at a time, so that every size is read, not only the best one.
+            std::vector<std::uint8_t> single(6 + 16 + body.size());
+            std::memcpy(single.data(), d.data(), 4);
+            single[4] = 1;
+            single[5] = 0;
+            std::memcpy(single.data() + 6, d.data() + entry, 12);
+            single[18] = 22;  // the image follows the one entry
+            single[19] = single[20] = single[21] = 0;
+            std::memcpy(single.data() + 22, body.data(), body.size());
+            image = decodeWithPixbuf(single);
+        }
+        if (image) images.push_back(std::move(image));
+    }
+    return images;
+}
+
+bool hasTransparency(const SurfacePtr& surface) {
+    if (!surface || cairo_image_surface_get_format(surface.get()) != CAIRO_FORMAT_ARGB32)
+        return false;
+    cairo_surface_flush(surface.get());
+    int w = surfaceWidth(surface);
+    int h = surfaceHeight(surface);
+    int stride = cairo_image_surface_get_stride(surface.get());
+    const unsigned char* data = cairo_image_surface_get_data(surface.get());
+    for (int y = 0; y < h; ++y) {
+        auto* row =
+            reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+        for (int x = 0; x < w; ++x)
+            if ((row[x] >> 24) != 0xFF) return true;
+    }
+    return false;
+}
+
+}  // namespace skyglass::platform::gdi
