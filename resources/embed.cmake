@@ -1,0 +1,16 @@
+# cmake -DOUTPUT=file.cpp -DASSETS="name=path;..." -P embed.cmake
+# Writes the bytes of each asset as a constant array skyglass::resources::assets::<name>.
+set(text "// Generated from the files in resources/ at build time; do not edit.\n#include <cstddef>\n\nnamespace skyglass::resources::assets {\n")
+foreach(pair ${ASSETS})
+  string(REGEX MATCH "^[^=]+" name "${pair}")
+  string(REGEX REPLACE "^[^=]+=" "" path "${pair}")
+  file(READ "${path}" hex HEX)
+  string(LENGTH "${hex}" hexlen)
+  math(EXPR size "${hexlen} / 2")
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+  string(REGEX REPLACE "((0x..,){16})" "\\1\n" bytes "${bytes}")
+  string(APPEND text "extern const unsigned char ${name}[] = {\n${bytes}};\nextern const std::size_t ${name}_size = ${size};\n")
+endforeach()
+string(APPEND text "}  // namespace skyglass::resources::assets\n")
+file(WRITE "${OUTPUT}.tmp" "${text}")
+file(COPY_FILE "${OUTPUT}.tmp" "${OUTPUT}" ONLY_IF_DIFFERENT)
