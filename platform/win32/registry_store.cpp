@@ -281,7 +281,8 @@ LONG RegistryStore::fail(int sqliteCode, bool writing) {
         case SQLITE_LOCKED:
             m_lastError = "the registry store is locked by another process";
             return ERROR_BUSY;
-        case SQLITE_READONLY:
+        case SQLITE_READONLY:  // a read fails so when a read-only WAL store lacks its index
+            return writing ? ERROR_CANTWRITE : ERROR_CANTOPEN;
         case SQLITE_FULL:
             return ERROR_CANTWRITE;
         case SQLITE_CANTOPEN:
