@@ -1,0 +1,153 @@
+#include "adapter/driver_parameters.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "adapter/bss_list_record.h"
+#include "adapter/packed_bytes.h"
+#include "platform/win32/registry.h"
+
+bool OsKindWritesDwords(BYTE osKind) {
+    return osKind == OS_KIND_NT4;
+}
+
+bool OsKindMirrorsParams(BYTE osKind) {
+    return osKind == OS_KIND_WIN95 || osKind == OS_KIND_WIN98;
+}
+
+namespace {
+
+std::string Decimal(DWORD value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%u", static_cast<unsigned>(value));
+    return text;
+}
+
+LONG SetText(HKEY key, const char* name, std::string_view text, bool terminated) {
+    std::string copy(text);  // the registry call wants a terminated buffer to read from
+    const DWORD size = static_cast<DWORD>(copy.size() + (terminated ? 1 : 0));
+    return RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(copy.c_str()), size);
+}
+
+}  // namespace
+
+bool WriteNdiDefault(BYTE osKind, const std::string& driverKeyPath, const char* name,
+                     std::string_view text) {
+    if (!OsKindMirrorsParams(osKind) || driverKeyPath.empty() || name == nullptr) return false;
+    const std::string path = driverKeyPath + "\\Ndi\\params" + "\\" + name + "\\";
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) {
+        return false;
+    }
+    SetText(key, nullptr, text, true);
+    RegCloseKey(key);
+    return true;
+}
+
+CDriverParameterKey::CDriverParameterKey(BYTE osKind, std::string driverKeyPath)
+    : m_osKind(osKind), m_path(std::move(driverKeyPath)) {
+    // An empty path would open HKEY_LOCAL_MACHINE itself; there is no key to write then.
+    if (m_path.empty()) return;
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, m_path.c_str(), 0, KEY_ALL_ACCESS, &key) ==
+        ERROR_SUCCESS) {
+        m_key = key;
+    }
+}
+
+CDriverParameterKey::~CDriverParameterKey() {
+    Close();
+}
+
+void CDriverParameterKey::Close() {
+    if (m_key != nullptr) RegCloseKey(m_key);
+    m_key = nullptr;
+}
+
+void CDriverParameterKey::WriteNumber(const char* name, DWORD value, bool mirror) {
+    if (!IsOpen()) return;
+    if (OsKindWritesDwords(m_osKind)) {
+        BYTE data[4];
+        skyglass::adapter::WriteU32(data, value);
+        RegSetValueExA(m_key, name, 0, REG_DWORD, data, sizeof data);
+    } else {
+        SetText(m_key, name, Decimal(value), true);
+    }
+    if (mirror) WriteNdiDefault(m_osKind, m_path, name, Decimal(value));
+}
+
+void CDriverParameterKey::WriteText(const char* name, std::string_view text, bool mirror) {
+    if (!IsOpen()) return;
+    SetText(m_key, name, text, true);
+    if (mirror) WriteNdiDefault(m_osKind, m_path, name, text);
+}
+
+void CDriverParameterKey::WriteTextUnterminated(const char* name, std::string_view text) {
+    if (!IsOpen()) return;
+    SetText(m_key, name, text, false);
+}
+
+bool CDriverParameterKey::ReadText(const char* name, std::size_t maxChars, std::string* out) const {
+    if (!IsOpen() || out == nullptr) return false;
+    DWORD type = 0;
+    DWORD size = 0;
+    if (RegQueryValueExA(m_key, name, nullptr, &type, nullptr, &size) != ERROR_SUCCESS) {
+        return false;
+    }
+    std::vector<BYTE> data(size + 1, 0);
+    if (RegQueryValueExA(m_key, name, nullptr, &type, data.data(), &size) != ERROR_SUCCESS) {
+        return false;
+    }
+    const char* chars = reinterpret_cast<const char*>(data.data());
+    *out = std::string(chars, ::strnlen(chars, std::min<std::size_t>(size, maxChars)));
+    return true;
+}
+
+void SaveAllToRegistry(CDriverParameterKey& key, const DeviceConfigRecord& config,
+                       const WepRecord& wep, bool configLoaded, bool wepLoaded,
+                       const WepKeyTexts& wepKeys) {
+    if (configLoaded) {
+        key.WriteNumber("PreambleType", config.GetPreamble(), true);
+        key.WriteNumber("Frag_Threshold", config.GetFragThreshold(), true);
+        key.WriteNumber("RTS_Threshold", config.GetRtsThreshold(), true);
+        key.WriteNumber("Operating_Mode", config.GetNetworkMode(), true);
+        key.WriteNumber("Channel", config.GetChannel(), true);
+        key.WriteText("ESSID", config.GetSsid(), true);
+        key.WriteNumber("Rate", config.GetRate(), true);
+    }
+    if (wepLoaded) {
+        const BYTE level = wep.GetEncryptionLevel();
+        if (level == ENCRYPTION_64 || level == ENCRYPTION_128) {
+            const std::size_t digits = static_cast<std::size_t>(WepKeyDigitsForLevel(level));
+            const char* lengthName = level == ENCRYPTION_64 ? "WEP64_KEY_" : "WEP128_KEY_";
+            for (int n = 1; n <= kWepKeyCount; ++n) {
+                const std::string text = wepKeys[static_cast<std::size_t>(n - 1)].substr(0, digits);
+                key.WriteText(("WEP_KEY_" + std::to_string(n)).c_str(), text, true);
+                key.WriteText((lengthName + std::to_string(n)).c_str(), text, true);
+            }
+            key.WriteNumber("WEP_KEY_INDEX", wep.GetDefaultKey(), true);
+            key.WriteNumber("WEP_Mode", wep.GetWepMode(), true);
+        }
+        key.WriteNumber("AuthenticationType", wep.GetAuthType(), true);
+        key.WriteNumber("EncryptionLevel", level, true);
+    }
+    key.Close();
+}
+
+void SaveAdvancedToRegistry(CDriverParameterKey& key, const DeviceConfigRecord& config) {
+    key.WriteNumber("PreambleType", config.GetPreamble(), true);
+    key.WriteNumber("Frag_Threshold", config.GetFragThreshold(), true);
+    key.WriteNumber("RTS_Threshold", config.GetRtsThreshold(), true);
+}
+
+void SaveJoinedNetwork(CDriverParameterKey& key, std::string_view ssid, BYTE bssType) {
+    key.WriteTextUnterminated("ESSID", ssid);
+    if (bssType == BSS_ADHOC) {
+        key.WriteNumber("Operating_Mode", NETWORK_ADHOC, true);
+    } else if (bssType == BSS_INFRASTRUCTURE) {
+        key.WriteNumber("Operating_Mode", NETWORK_INFRASTRUCTURE, true);
+    }
+}

@@ -1,0 +1,85 @@
+#pragma once
+// The driver's parameters in the registry: what the monitor has sent successfully is
+// also written under the value names the driver reads when it starts.
+//
+// The key is HKEY_LOCAL_MACHINE\<driver key path>, opened with full access for each
+// writer and closed again. Type rule by OS kind: numbers are a REG_DWORD on kind 2
+// (Windows NT 4) and decimal text (REG_SZ) on every other kind; texts are REG_SZ. On kinds
+// 3 and 4 (Windows 95, 98/Me) a mirrored value is also stored as the default value of
+// its subkey below "Ndi\params", when that subkey exists.
+//
+// No writer reports an error: a key that cannot be opened, a missing mirror subkey or a
+// failed write is passed over silently.
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "adapter/device_config_record.h"
+#include "adapter/wep_record.h"
+#include "platform/win32/win32_types.h"
+
+// OS kinds (the monitor's application object keeps the one of the run).
+inline constexpr BYTE OS_KIND_OTHER_NT = 0;  // NT family, neither 4 nor 5
+inline constexpr BYTE OS_KIND_NT5 = 1;       // Windows 2000 and later 5.x
+inline constexpr BYTE OS_KIND_NT4 = 2;       // Windows NT 4
+inline constexpr BYTE OS_KIND_WIN95 = 3;     // Windows 95
+inline constexpr BYTE OS_KIND_WIN98 = 4;     // Windows 98 and ME
+
+// True on the kinds that write numbers as REG_DWORD (kind 2 only).
+bool OsKindWritesDwords(BYTE osKind);
+// True on the kinds that keep the Ndi\params mirror (kinds 3 and 4).
+bool OsKindMirrorsParams(BYTE osKind);
+
+// The pending WEP key texts of the Security page, keys 1 to 4.
+using WepKeyTexts = std::array<std::string, kWepKeyCount>;
+
+// The mirror: on kinds 3 and 4, sets the default value of
+// HKLM\<driverKeyPath>\Ndi\params\<name>\ to `text` (REG_SZ) when that subkey opens with
+// full access. Returns true when it wrote; false on other kinds or when it cannot.
+bool WriteNdiDefault(BYTE osKind, const std::string& driverKeyPath, const char* name,
+                     std::string_view text);
+
+// The driver's parameter key, open for the life of the object (closed by the destructor).
+class CDriverParameterKey {
+  public:
+    // Opens HKLM\<driverKeyPath> with KEY_ALL_ACCESS. An empty path (no key built for the
+    // adapter) opens nothing.
+    CDriverParameterKey(BYTE osKind, std::string driverKeyPath);
+    ~CDriverParameterKey();
+    CDriverParameterKey(const CDriverParameterKey&) = delete;
+    CDriverParameterKey& operator=(const CDriverParameterKey&) = delete;
+
+    bool IsOpen() const { return m_key != nullptr; }
+    void Close();
+
+    // A number by the type rule, then the mirror when `mirror` is set.
+    void WriteNumber(const char* name, DWORD value, bool mirror);
+    // A text (REG_SZ, stored with its terminating zero), then the mirror when `mirror`.
+    void WriteText(const char* name, std::string_view text, bool mirror);
+    // A text stored as its characters alone, without the terminating zero (the join).
+    void WriteTextUnterminated(const char* name, std::string_view text);
+    // A value's data taken as characters, whatever its type, up to its first zero and at
+    // most `maxChars`. False when the key is not open or the value cannot be read.
+    bool ReadText(const char* name, std::size_t maxChars, std::string* out) const;
+
+  private:
+    BYTE m_osKind;
+    std::string m_path;
+    HKEY m_key = nullptr;
+};
+
+// What the main dialog's Apply has just sent, in the order the driver's installer
+// documents: the configuration values when the Configuration page was loaded, the WEP
+// values when the Security page was loaded (the key texts only at levels 1 and 2).
+// `config` is the record Apply sent, `wep` the record Apply built, `wepKeys` the pending
+// key texts. Closes the key at the end.
+void SaveAllToRegistry(CDriverParameterKey& key, const DeviceConfigRecord& config,
+                       const WepRecord& wep, bool configLoaded, bool wepLoaded,
+                       const WepKeyTexts& wepKeys);
+// "PreambleType", "Frag_Threshold" and "RTS_Threshold" of the Configuration page's record.
+void SaveAdvancedToRegistry(CDriverParameterKey& key, const DeviceConfigRecord& config);
+// After a join: "ESSID" = `ssid` (not mirrored, stored without a terminator), then
+// "Operating_Mode" 0 for an ad-hoc BSS (type 1) or 1 for infrastructure (type 2); any
+// other BSS type writes no mode.
+void SaveJoinedNetwork(CDriverParameterKey& key, std::string_view ssid, BYTE bssType);
