@@ -55,10 +55,7 @@ bool consumeOptions(int& argc, char** argv, std::span<const CommandLineOption> o
     bool ok = true;
     while (in < argc) {
         std::string_view arg = argv[in];
-        if (arg == "--") {
-            ++in;
-            break;
-        }
+        if (arg == "--") break;
         if (arg.size() <= 2 || arg.substr(0, 2) != "--") {
             argv[out++] = argv[in++];
             continue;

@@ -3,9 +3,10 @@
 // the program sees it (the programs define no options of their own).
 //
 // Options have the form "--name=VALUE" or "--name VALUE" (options that take a value) and
-// "--name" (flags). A lone "--" ends the options: it is removed and what follows is left
-// alone. Anything else is left in place, in order, for the program (or for the next
-// consumer: the window framework takes its own options the same way).
+// "--name" (flags). A lone "--" ends the options: it and what follows are left alone, so
+// that every consumer stops there. Anything else is left in place, in order, for the
+// program (or for the next consumer: the window framework takes its own options the same
+// way).
 
 #include <functional>
 #include <span>

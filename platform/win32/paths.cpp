@@ -108,10 +108,14 @@ PathLookup resolveNames(const std::vector<std::string>& names) {
             current = std::move(exact);
             continue;
         }
-        auto match = findNoCase(current.empty() ? fs::path("/") : fs::path(current), names[i]);
+        fs::path folder = current.empty() ? fs::path("/") : fs::path(current);
+        auto match = findNoCase(folder, names[i]);
         if (!match) {
-            bool isLast = i + 1 == names.size();
-            result.folderMissing = !isLast;
+            // A missing last name is a missing file; a file where a folder should be, or
+            // a missing name before the last, is a missing path.
+            struct stat st;
+            bool inFolder = ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+            result.folderMissing = i + 1 < names.size() || !inFolder;
             // Keep what matched; the rest stays as written.
             for (std::size_t j = i; j < names.size(); ++j) current += '/' + names[j];
             result.path = current;

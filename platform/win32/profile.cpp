@@ -136,7 +136,7 @@ fs::path profilePath(LPCSTR file) {
 
 DWORD copyOut(std::string_view text, LPSTR buffer, DWORD size) {
     std::size_t n = std::min<std::size_t>(text.size(), size - 1);
-    std::memcpy(buffer, text.data(), n);
+    if (n > 0) std::memcpy(buffer, text.data(), n);
     buffer[n] = '\0';
     return static_cast<DWORD>(n);
 }

@@ -1,0 +1,179 @@
+#include "platform/win32/layer_options.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+
+#include "platform/win32/state_root.h"
+#include "platform/win32/version.h"
+
+namespace fs = std::filesystem;
+using namespace skyglass::platform;
+
+namespace {
+
+// A command line as main() gets it: writable, ended by a null.
+class CommandLine {
+  public:
+    CommandLine(std::initializer_list<std::string> args) : m_text(args) {
+        for (auto& a : m_text) m_argv.push_back(a.data());
+        m_argv.push_back(nullptr);
+        argc = static_cast<int>(m_text.size());
+    }
+    char** argv() { return m_argv.data(); }
+    std::vector<std::string> left() const {
+        std::vector<std::string> out;
+        for (int i = 0; i < argc; ++i) out.emplace_back(m_argv[i]);
+        EXPECT_EQ(m_argv[argc], nullptr);
+        return out;
+    }
+    int argc;
+
+  private:
+    std::vector<std::string> m_text;
+    std::vector<char*> m_argv;
+};
+
+class ScopedEnv {
+  public:
+    explicit ScopedEnv(const char* name) : m_name(name) {
+        if (const char* v = std::getenv(name)) m_value = v;
+        ::unsetenv(name);
+    }
+    ~ScopedEnv() {
+        if (m_value)
+            ::setenv(m_name, m_value->c_str(), 1);
+        else
+            ::unsetenv(m_name);
+    }
+
+  private:
+    const char* m_name;
+    std::optional<std::string> m_value;
+};
+
+class LayerOptionsTest : public ::testing::Test {
+  protected:
+    ~LayerOptionsTest() override { setWindowsVersion(m_version); }
+    ScopedTempStateRoot m_root;
+    ScopedEnv m_envRoot{"SKYGLASS_STATE_ROOT"};
+    ScopedEnv m_envWindows{"SKYGLASS_WINDOWS"};
+    WindowsVersion m_version = windowsVersion();
+};
+
+TEST_F(LayerOptionsTest, TheLayersOptionsAreTakenOutAndApplied) {
+    fs::path chosen = m_root.path() / "chosen";
+    CommandLine line{"flashwise", "keep1", "--state-root=" + chosen.string(), "--windows=98",
+                     "keep2"};
+    std::string error;
+    ASSERT_TRUE(applyLayerOptions(line.argc, line.argv(), &error)) << error;
+    EXPECT_EQ(line.left(), (std::vector<std::string>{"flashwise", "keep1", "keep2"}));
+    EXPECT_EQ(windowsVersion(), WindowsVersion::Win98);
+    EXPECT_EQ(StateRoot::instance().root(), chosen);
+    EXPECT_TRUE(fs::is_directory(chosen / "windows"));
+    // Programs started from here make the same choices.
+    EXPECT_STREQ(std::getenv("SKYGLASS_STATE_ROOT"), chosen.c_str());
+    EXPECT_STREQ(std::getenv("SKYGLASS_WINDOWS"), "98");
+}
+
+TEST_F(LayerOptionsTest, AValueMayFollowAsTheNextArgument) {
+    fs::path chosen = m_root.path() / "next";
+    CommandLine line{"skyglass", "--windows", "NT4", "--state-root", chosen.string()};
+    std::string error;
+    ASSERT_TRUE(applyLayerOptions(line.argc, line.argv(), &error)) << error;
+    EXPECT_EQ(line.left(), std::vector<std::string>{"skyglass"});
+    EXPECT_EQ(windowsVersion(), WindowsVersion::NT4);
+    EXPECT_EQ(StateRoot::instance().root(), chosen);
+}
+
+TEST_F(LayerOptionsTest, TheEnvironmentIsTheFallback) {
+    fs::path chosen = m_root.path() / "from-env";
+    ::setenv("SKYGLASS_STATE_ROOT", chosen.c_str(), 1);
+    ::setenv("SKYGLASS_WINDOWS", "me", 1);
+    CommandLine line{"skyglass"};
+    std::string error;
+    ASSERT_TRUE(applyLayerOptions(line.argc, line.argv(), &error)) << error;
+    EXPECT_EQ(windowsVersion(), WindowsVersion::WinMe);
+    EXPECT_EQ(StateRoot::instance().root(), chosen);
+
+    // The command line wins over the environment.
+    CommandLine over{"skyglass", "--windows=xp"};
+    ASSERT_TRUE(applyLayerOptions(over.argc, over.argv(), &error)) << error;
+    EXPECT_EQ(windowsVersion(), WindowsVersion::XP);
+}
+
+TEST_F(LayerOptionsTest, BadValuesAreReportedClearly) {
+    fs::path file = m_root.path() / "plain-file";
+    std::ofstream(file) << "x";
+    struct Case {
+        std::vector<std::string> args;
+        const char* envWindows;
+        std::vector<std::string> mentions;
+    } cases[] = {
+        {{"p", "--windows=11"}, nullptr, {"--windows", "'11'", "nt4"}},
+        {{"p", "--windows"}, nullptr, {"--windows", "needs a value"}},
+        {{"p", "--state-root="}, nullptr, {"--state-root", "folder"}},
+        {{"p", "--state-root=" + (file / "sub").string()}, nullptr, {"--state-root", "plain-file"}},
+        {{"p"}, "windows7", {"SKYGLASS_WINDOWS", "'windows7'"}},
+    };
+    for (const auto& c : cases) {
+        if (c.envWindows)
+            ::setenv("SKYGLASS_WINDOWS", c.envWindows, 1);
+        else
+            ::unsetenv("SKYGLASS_WINDOWS");
+        std::vector<std::string> args = c.args;
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        int argc = static_cast<int>(args.size());
+        std::string error;
+        EXPECT_FALSE(applyLayerOptions(argc, argv.data(), &error)) << args.back();
+        for (const auto& word : c.mentions)
+            EXPECT_NE(error.find(word), std::string::npos) << "'" << error << "' lacks " << word;
+    }
+    EXPECT_EQ(windowsVersion(), m_version);  // nothing bad was applied
+    EXPECT_EQ(StateRoot::instance().root(), m_root.path());
+}
+
+TEST_F(LayerOptionsTest, OtherConsumersTakeTheirOwnOptionsTheSameWay) {
+    bool console = false;
+    std::string backend;
+    const CommandLineOption frameworkOptions[] = {
+        {"console", false,
+         [&](std::string_view, std::string*) {
+             console = true;
+             return true;
+         }},
+        {"backend", true,
+         [&](std::string_view value, std::string* error) {
+             if (value != "headless" && value != "gtk") {
+                 *error = "unknown backend";
+                 return false;
+             }
+             backend = value;
+             return true;
+         }},
+    };
+    CommandLine line{"skyglass", "--windows=2000", "--backend=gtk", "--console", "x",
+                     "--",       "--console"};
+    std::string error;
+    ASSERT_TRUE(applyLayerOptions(line.argc, line.argv(), &error)) << error;
+    // The layer leaves what it does not know, "--" included, for the next consumer.
+    EXPECT_EQ(line.left(), (std::vector<std::string>{"skyglass", "--backend=gtk", "--console", "x",
+                                                     "--", "--console"}));
+    ASSERT_TRUE(consumeOptions(line.argc, line.argv(), frameworkOptions, &error)) << error;
+    EXPECT_TRUE(console);
+    EXPECT_EQ(backend, "gtk");
+    EXPECT_EQ(line.left(), (std::vector<std::string>{"skyglass", "x", "--", "--console"}));
+
+    CommandLine bad{"p", "--console=yes"};
+    EXPECT_FALSE(consumeOptions(bad.argc, bad.argv(), frameworkOptions, &error));
+    EXPECT_NE(error.find("takes no value"), std::string::npos) << error;
+    CommandLine badValue{"p", "--backend=x11"};
+    EXPECT_FALSE(consumeOptions(badValue.argc, badValue.argv(), frameworkOptions, &error));
+    EXPECT_EQ(error, "--backend: unknown backend");
+}
+
+}  // namespace
