@@ -1,7 +1,7 @@
 #include "platform/gdi/icons.h"
 
-#include <fstream>
-#include <iterator>
+#include <cstdio>
+#include <filesystem>
 #include <vector>
 
 #include "platform/gdi/gdi_object_table.h"
@@ -60,10 +60,18 @@ std::span<const std::uint8_t> bytes(const void* data, std::size_t size) {
 
 bool readFile(LPCSTR name, std::vector<std::uint8_t>* out) {
     if (!name || !*name) return false;
-    std::ifstream in(resolvePath(name), std::ios::binary);
-    if (!in) return false;
-    out->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad() && !out->empty();
+    std::error_code ec;
+    auto path = resolvePath(name);
+    if (!std::filesystem::is_regular_file(path, ec)) return false;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    std::uint8_t buffer[16384];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+        out->insert(out->end(), buffer, buffer + n);
+    bool ok = !std::ferror(f);
+    std::fclose(f);
+    return ok && !out->empty();
 }
 
 }  // namespace

@@ -184,7 +184,8 @@ class Picture final : public IPicture {
         cairo_pattern_set_matrix(pattern, &m);
         bool oneToOne = std::abs(std::abs(xx) - 1) < 1e-9 && std::abs(std::abs(yy) - 1) < 1e-9;
         cairo_pattern_set_filter(pattern, oneToOne ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD);
-        cairo_pattern_set_extend(pattern, CAIRO_EXTEND_NONE);
+        // Edges keep their colour when scaled instead of fading into nothing.
+        cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
         cairo_set_source(cr, pattern);
         cairo_paint(cr);
         cairo_pattern_destroy(pattern);
