@@ -1,0 +1,23 @@
+#pragma once
+// The window class framework of the platform layer: everything the programs include.
+
+#include "platform/afx/cdc.h"
+#include "platform/afx/cdialog.h"
+#include "platform/afx/cframewnd.h"
+#include "platform/afx/cmenu.h"
+#include "platform/afx/cobject.h"
+#include "platform/afx/collections.h"
+#include "platform/afx/cstring.h"
+#include "platform/afx/cwinapp.h"
+#include "platform/afx/cwnd.h"
+#include "platform/afx/data_exchange.h"
+#include "platform/afx/doc_view.h"
+#include "platform/afx/geometry.h"
+#include "platform/afx/message_box.h"
+#include "platform/afx/message_map.h"
+#include "platform/afx/message_queue.h"
+#include "platform/afx/resources.h"
+#include "platform/afx/tray.h"
+#include "platform/afx/window_functions.h"
+#include "platform/afx/window_messages.h"
+#include "platform/afx/window_styles.h"
