@@ -20,13 +20,13 @@ using LPOVERLAPPED = OVERLAPPED*;
 // address at offset 28; here the address is pointer-sized, the other fields keep their
 // order and meaning. The caller writes only RequestType to BytesNeeded.
 struct W32N_REQUEST {
-    BYTE Reserved[20];               // the library's own; never written by the programs
-    DWORD RequestType;               // 0 query, 1 set
+    BYTE Reserved[20];  // the library's own; never written by the programs
+    DWORD RequestType;  // 0 query, 1 set
     DWORD Oid;
-    void* InformationBuffer;         // null when the length is 0
+    void* InformationBuffer;  // null when the length is 0
     DWORD InformationBufferLength;
-    DWORD BytesWrittenOrRead;        // out: bytes written (query) or read (set); 0 before
-    DWORD BytesNeeded;               // out: bytes needed; 0 before
+    DWORD BytesWrittenOrRead;  // out: bytes written (query) or read (set); 0 before
+    DWORD BytesNeeded;         // out: bytes needed; 0 before
 };
 using PW32N_REQUEST = W32N_REQUEST*;
 

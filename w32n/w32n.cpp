@@ -1,0 +1,227 @@
+// The six request-library calls and the choice of where requests go.
+
+#include "w32n/w32n.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <mutex>
+
+#include "platform/win32/registry.h"
+#include "platform/win32/state_root.h"
+#include "platform/win32/sync.h"
+#include "platform/win32/version.h"
+#include "w32n/socket_transport.h"
+#include "w32n/status.h"
+#include "w32n/transport.h"
+
+namespace skyglass::w32n {
+
+namespace {
+
+// No service and no in-process driver: every call fails, none hangs.
+class NoTransport : public Transport {
+  public:
+    std::uint32_t open(std::string_view) override { return 0; }
+    void close(std::uint32_t) override {}
+    std::uint32_t request(std::uint32_t, Request& req) override {
+        req.bytesDone = 0;
+        req.bytesNeeded = 0;
+        return kNoDriver;
+    }
+    bool ensureStarted() override { return false; }
+    std::string kind() const override { return "none"; }
+};
+
+struct LibraryState {
+    std::mutex mutex;
+    std::shared_ptr<Transport> transport;
+    TransportFactory embedded;
+    // Library handle number -> (transport, its handle). Numbers are never reused, so a
+    // handle from before a reset stays invalid.
+    struct Open {
+        std::shared_ptr<Transport> transport;
+        std::uint32_t handle;
+    };
+    std::map<std::uintptr_t, Open> handles;
+    std::uintptr_t nextHandle = 0x1000;
+};
+
+LibraryState& state() {
+    static LibraryState* s = new LibraryState();  // outlives every static user
+    return *s;
+}
+
+std::shared_ptr<Transport> decide(LibraryState& s) {
+    // SKYGLASS_DRIVER=service or =embedded skips the other choice (e2e runs, diagnosis).
+    const char* forced = std::getenv("SKYGLASS_DRIVER");
+    std::string mode = forced ? forced : "";
+    if (mode != "embedded") {
+        auto socket = std::make_shared<SocketTransport>(serviceSocketPath());
+        if (socket->connect(nullptr)) return socket;
+    }
+    if (mode != "service" && s.embedded) {
+        if (auto embedded = s.embedded()) return embedded;
+    }
+    return std::make_shared<NoTransport>();
+}
+
+}  // namespace
+
+void setEmbeddedTransportFactory(TransportFactory factory) {
+    std::lock_guard lk(state().mutex);
+    state().embedded = std::move(factory);
+}
+
+bool hasEmbeddedTransportFactory() {
+    std::lock_guard lk(state().mutex);
+    return static_cast<bool>(state().embedded);
+}
+
+void resetTransport() {
+    std::lock_guard lk(state().mutex);
+    state().transport.reset();
+    state().handles.clear();
+}
+
+void useTransport(std::shared_ptr<Transport> transport) {
+    std::lock_guard lk(state().mutex);
+    state().handles.clear();
+    state().transport = transport ? std::move(transport) : std::make_shared<NoTransport>();
+}
+
+std::shared_ptr<Transport> currentTransport() {
+    LibraryState& s = state();
+    std::lock_guard lk(s.mutex);
+    if (!s.transport) s.transport = decide(s);
+    return s.transport;
+}
+
+std::string currentTransportKind() {
+    std::lock_guard lk(state().mutex);
+    return state().transport ? state().transport->kind() : std::string();
+}
+
+std::string serviceSocketPath() {
+    return (platform::StateRoot::instance().runtimeDir() / "wlansim.sock").string();
+}
+
+}  // namespace skyglass::w32n
+
+using namespace skyglass::w32n;
+
+BOOL W32N_IsWindowsNT() {
+    return skyglass::platform::isNtFamily() ? TRUE : FALSE;
+}
+
+HANDLE W32N_OpenAdapterA(LPCSTR deviceName) {
+    if (!deviceName) return INVALID_HANDLE_VALUE;
+    std::shared_ptr<Transport> transport = currentTransport();
+    std::uint32_t handle = transport->open(deviceName);
+    if (handle == 0) return INVALID_HANDLE_VALUE;
+    LibraryState& s = state();
+    std::lock_guard lk(s.mutex);
+    if (s.transport != transport) {  // reset while opening
+        transport->close(handle);
+        return INVALID_HANDLE_VALUE;
+    }
+    std::uintptr_t number = s.nextHandle;
+    s.nextHandle += 4;
+    s.handles[number] = LibraryState::Open{transport, handle};
+    return reinterpret_cast<HANDLE>(number);
+}
+
+void W32N_CloseAdapter(HANDLE adapter) {
+    LibraryState& s = state();
+    LibraryState::Open open;
+    {
+        std::lock_guard lk(s.mutex);
+        auto it = s.handles.find(reinterpret_cast<std::uintptr_t>(adapter));
+        if (it == s.handles.end()) return;
+        open = it->second;
+        s.handles.erase(it);
+    }
+    open.transport->close(open.handle);
+}
+
+DWORD W32N_MakeNdisRequest(HANDLE adapter, PW32N_REQUEST request, LPOVERLAPPED overlapped,
+                           BOOL /*sync: every request completes before the call returns*/) {
+    if (!request) return kInvalidParameter;
+    request->BytesWrittenOrRead = 0;
+    request->BytesNeeded = 0;
+    DWORD status = kOk;
+    Request req;
+    req.type = request->RequestType;
+    req.oid = request->Oid;
+    req.buffer = request->InformationBuffer;
+    req.length = request->InformationBufferLength;
+    if (req.type > 1 || (!req.buffer && req.length > 0)) {
+        status = kInvalidParameter;
+    } else {
+        LibraryState::Open open;
+        bool found = false;
+        {
+            LibraryState& s = state();
+            std::lock_guard lk(s.mutex);
+            auto it = s.handles.find(reinterpret_cast<std::uintptr_t>(adapter));
+            if (it != s.handles.end()) {
+                open = it->second;
+                found = true;
+            }
+        }
+        if (!found) {
+            status = kInvalidHandle;
+        } else {
+            status = open.transport->request(open.handle, req);
+            request->BytesWrittenOrRead = req.bytesDone;
+            request->BytesNeeded = req.bytesNeeded;
+        }
+    }
+    if (overlapped) {
+        overlapped->Internal = status;
+        overlapped->InternalHigh = request->BytesWrittenOrRead;
+        if (overlapped->hEvent) SetEvent(overlapped->hEvent);
+    }
+    return status;
+}
+
+namespace {
+constexpr const char* kNetworkCards =
+    "Software\\Microsoft\\Windows NT\\CurrentVersion\\NetworkCards";
+
+void readText(HKEY key, const char* name, char* out) {
+    std::memset(out, 0, W32N_INFO_TEXT);
+    char buffer[1024] = {};
+    DWORD type = 0, size = sizeof(buffer) - 1;
+    if (RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<LPBYTE>(buffer), &size) !=
+            ERROR_SUCCESS ||
+        (type != REG_SZ && type != REG_EXPAND_SZ))
+        return;
+    buffer[std::min<DWORD>(size, sizeof(buffer) - 1)] = '\0';
+    std::strncpy(out, buffer, W32N_INFO_TEXT - 1);
+}
+}  // namespace
+
+DWORD W32N_GetAdapterRegistryInfoBySubkeyIndex(PW32N_ADAPTER_INFO info, DWORD index) {
+    if (!info) return static_cast<DWORD>(ERROR_INVALID_PARAMETER);
+    currentTransport()->ensureStarted();
+    char subKey[128];
+    std::snprintf(subKey, sizeof(subKey), "%s\\%04u", kNetworkCards, static_cast<unsigned>(index));
+    HKEY key = nullptr;
+    LONG rc = RegOpenKeyExA(HKEY_LOCAL_MACHINE, subKey, 0, KEY_READ, &key);
+    if (rc != ERROR_SUCCESS) return static_cast<DWORD>(rc == 0 ? ERROR_FILE_NOT_FOUND : rc);
+    readText(key, "Description", info->FirstDisplayName);
+    readText(key, "Title", info->SecondDisplayName);
+    readText(key, "ServiceName", info->ServiceName);
+    RegCloseKey(key);
+    return 0;
+}
+
+LPCSTR W32N_GetNetCardRegistryPath() {
+    // Constant texts: valid for the life of the process, whoever calls next.
+    static constexpr char kNt[] =
+        "System\\CurrentControlSet\\Control\\Class\\{4D36E972-E325-11CE-BFC1-08002BE10318}";
+    static constexpr char kWindows[] = "System\\CurrentControlSet\\Services\\Class\\Net";
+    return skyglass::platform::isNtFamily() ? kNt : kWindows;
+}
