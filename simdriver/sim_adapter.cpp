@@ -419,7 +419,7 @@ Reply SimAdapter::dfuStep(std::uint32_t which, bool isSet, const std::uint8_t* d
 
 // --- requests ------------------------------------------------------------------------
 
-Reply SimAdapter::query(std::uint32_t which, std::uint32_t /*length*/, std::uint64_t now) {
+Reply SimAdapter::query(std::uint32_t which, std::uint32_t length, std::uint64_t now) {
     settle(now);
     Reply r;
     auto record = [&r](std::vector<std::uint8_t> bytes) {
@@ -508,11 +508,7 @@ Reply SimAdapter::query(std::uint32_t which, std::uint32_t /*length*/, std::uint
         case oid::kDfuBlankCheck:
         case oid::kDfuReset:
             if (!isPcmcia) return fail(kNotSupported);
-            {
-                Reply d = dfuStep(which, false, nullptr, 0, now);
-                if (which == oid::kDfuDetectFlash && d.status == kOk) return d;
-                return d;
-            }
+            return dfuStep(which, false, nullptr, length, now);
         case oid::kSelectBss:
         case oid::kDfuStart:
         case oid::kDfuEraseFlash:
