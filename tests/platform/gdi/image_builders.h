@@ -70,6 +70,20 @@ struct GifFrame {
     std::string commentAfterControl;  // a comment extension between the control and image
 };
 
+// A frame of one colour index.
+inline GifFrame solidFrame(int left, int top, int width, int height, std::uint8_t fill,
+                           unsigned delay = 0, unsigned disposal = 0) {
+    GifFrame f;
+    f.left = left;
+    f.top = top;
+    f.width = width;
+    f.height = height;
+    f.fill = fill;
+    f.delay = delay;
+    f.disposal = disposal;
+    return f;
+}
+
 // A GIF with a 256-entry global table (`palette` first, black after).
 inline Bytes buildGif(int width, int height, const std::vector<Rgb>& palette,
                       const std::vector<GifFrame>& frames, const char* version = "89a",
