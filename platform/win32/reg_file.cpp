@@ -478,13 +478,14 @@ LONG exportRegText(const std::string& keyPath, std::string* text, std::string* e
     RegKeyRef rootRef, key;
     RegistryStore::rootRef(root, &rootRef);
     if (LONG r = store.openKey(rootRef, names, &key); r != ERROR_SUCCESS) {
-        *error = r == ERROR_FILE_NOT_FOUND ? "the key " + keyPath + " does not exist"
-                                           : store.lastError();
+        *error = r == ERROR_FILE_NOT_FOUND
+                     ? "the key " + keyPath + " does not exist"
+                     : registry::errorText(r) + " (" + store.lastError() + ")";
         return r;
     }
     std::vector<RegTreeKey> keys;
     if (LONG r = store.readTree(key, &keys); r != ERROR_SUCCESS) {
-        *error = store.lastError();
+        *error = registry::errorText(r) + " (" + store.lastError() + ")";
         return r;
     }
     if (!formatRegText(keys, text, error)) return ERROR_INVALID_DATA;
