@@ -6,6 +6,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <mutex>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/win32/kernel_objects.h"
@@ -93,6 +96,54 @@ std::optional<std::string> findNoCase(const fs::path& folder, const std::string&
     return best;
 }
 
+long long modifiedNs(const std::string& path) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return -1;
+    return static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+}
+
+// Names found without regard to case, remembered so that a file opened again and again
+// (a language file read dozens of times a poll) costs a few stats, not a folder scan.
+// An entry holds while every folder that was scanned for it is unchanged (a folder's
+// modification time moves whenever an entry is added, removed or renamed in it) and the
+// entry found still exists; exact names are tried before it, so they still win.
+class CaseMemo {
+  public:
+    struct Entry {
+        std::string resolved;
+        std::vector<std::pair<std::string, long long>> scanned;  // folder, its mtime
+    };
+
+    std::optional<std::string> find(const std::string& asked) {
+        Entry entry;
+        {
+            std::lock_guard lk(m_mutex);
+            auto it = m_entries.find(asked);
+            if (it == m_entries.end()) return std::nullopt;
+            entry = it->second;
+        }
+        for (const auto& [folder, mtime] : entry.scanned)
+            if (modifiedNs(folder) != mtime) return std::nullopt;
+        if (!entryExists(entry.resolved)) return std::nullopt;
+        return entry.resolved;
+    }
+
+    void store(const std::string& asked, Entry entry) {
+        std::lock_guard lk(m_mutex);
+        if (m_entries.size() >= 256) m_entries.clear();
+        m_entries[asked] = std::move(entry);
+    }
+
+  private:
+    std::mutex m_mutex;
+    std::unordered_map<std::string, Entry> m_entries;
+};
+
+CaseMemo& caseMemo() {
+    static CaseMemo* memo = new CaseMemo();
+    return *memo;
+}
+
 PathLookup resolveNames(const std::vector<std::string>& names) {
     PathLookup result;
     fs::path full = join(names, names.size());
@@ -101,6 +152,12 @@ PathLookup resolveNames(const std::vector<std::string>& names) {
         result.exists = true;
         return result;
     }
+    if (auto remembered = caseMemo().find(full.native())) {
+        result.path = std::move(*remembered);
+        result.exists = true;
+        return result;
+    }
+    CaseMemo::Entry memo;
     std::string current;
     for (std::size_t i = 0; i < names.size(); ++i) {
         std::string exact = current + '/' + names[i];
@@ -109,6 +166,8 @@ PathLookup resolveNames(const std::vector<std::string>& names) {
             continue;
         }
         fs::path folder = current.empty() ? fs::path("/") : fs::path(current);
+        // The time before the scan, so that a change during it invalidates the result.
+        memo.scanned.emplace_back(folder.native(), modifiedNs(folder.native()));
         auto match = findNoCase(folder, names[i]);
         if (!match) {
             // A missing last name is a missing file; a file where a folder should be, or
@@ -125,6 +184,8 @@ PathLookup resolveNames(const std::vector<std::string>& names) {
     }
     result.path = current.empty() ? fs::path("/") : fs::path(current);
     result.exists = true;
+    memo.resolved = result.path.native();
+    caseMemo().store(full.native(), std::move(memo));
     return result;
 }
 
@@ -161,6 +222,10 @@ fs::path mapPath(std::string_view winPath) {
 
 PathLookup lookupPath(std::string_view winPath) {
     return resolveNames(absoluteNames(currentFolder(), winPath));
+}
+
+PathLookup lookupAbsolute(const fs::path& absolute) {
+    return resolveNames(namesOf(absolute));
 }
 
 PathLookup lookupPathIn(const fs::path& base, std::string_view relative) {

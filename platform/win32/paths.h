@@ -10,7 +10,9 @@
 //   platform did ("a\..\b" is "b" even when "a" does not exist).
 // - Each name is looked up as written first; when no such entry exists, a directory
 //   entry that differs only in ASCII case is taken (the first in byte order when several
-//   do), as the original file system matched names without regard to case.
+//   do), as the original file system matched names without regard to case. Such a match
+//   is remembered while the folders scanned for it stay unchanged, so that opening the
+//   same file again costs a few stats.
 // - The current folder is the process's real one (chdir), so child processes inherit it.
 // None of these calls throws.
 
@@ -35,6 +37,8 @@ struct PathLookup {
 };
 PathLookup lookupPath(std::string_view winPath);
 PathLookup lookupPathIn(const std::filesystem::path& base, std::string_view relative);
+// The same for a path already mapped (an absolute POSIX path, as mapPath gives).
+PathLookup lookupAbsolute(const std::filesystem::path& absolute);
 
 // The existing file or folder `winPath` names, or nothing when some name along it matches
 // no entry (in any case).

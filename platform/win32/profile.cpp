@@ -128,6 +128,18 @@ ProfileCache& cache() {
     return *instance;
 }
 
+// The parsed file for `file`. The name as mapped is tried first, so that the common case
+// costs the current folder and one stat; only a miss looks for the name in another case.
+std::shared_ptr<const ProfileDocument> loadProfile(LPCSTR file) {
+    std::string_view name = file ? std::string_view(file) : std::string_view("WIN.INI");
+    fs::path mapped =
+        hasFolderPart(name) ? mapPath(name) : StateRoot::instance().windowsDir() / name;
+    if (auto document = cache().load(mapped)) return document;
+    PathLookup found = lookupAbsolute(mapped);
+    if (!found.exists || found.path == mapped) return nullptr;
+    return cache().load(found.path);
+}
+
 fs::path profilePath(LPCSTR file) {
     std::string_view name = file ? std::string_view(file) : std::string_view("WIN.INI");
     if (!hasFolderPart(name)) return resolvePathIn(StateRoot::instance().windowsDir(), name);
@@ -263,7 +275,7 @@ using namespace skyglass::platform;
 DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer,
                                DWORD size, LPCSTR file) {
     if (!buffer || size == 0) return 0;
-    auto document = cache().load(profilePath(file));
+    auto document = loadProfile(file);
     if (!section)
         return copyList(document ? document->sectionNames() : std::vector<std::string>{}, buffer,
                         size);
@@ -280,7 +292,7 @@ DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue, 
 
 UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR file) {
     if (!section || !key) return static_cast<UINT>(defaultValue);
-    auto document = cache().load(profilePath(file));
+    auto document = loadProfile(file);
     const std::string* value = document ? document->value(section, key) : nullptr;
     if (!value || value->empty()) return static_cast<UINT>(defaultValue);
     std::string_view text = *value;

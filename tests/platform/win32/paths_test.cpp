@@ -1,6 +1,8 @@
 #include "platform/win32/paths.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -63,6 +65,22 @@ TEST_F(PathsTest, AnExactNameWinsOverOnesThatDifferInCase) {
     EXPECT_EQ(resolvePath("DATA.txt"), upper);
     // Neither exact: the first in byte order, every time.
     EXPECT_EQ(resolvePath("Data.txt"), upper);
+}
+
+TEST_F(PathsTest, ARememberedMatchGivesWayWhenTheFolderChanges) {
+    fs::path lower = touch("dir/b.txt");
+    // An old folder time, so that the next change surely moves it.
+    timespec old[2] = {{1000, 0}, {1000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, (m_root / "dir").c_str(), old, 0), 0);
+    EXPECT_EQ(resolvePath("DIR\\B.TXT"), lower);
+    EXPECT_EQ(resolvePath("DIR\\B.TXT"), lower);  // remembered
+    // A better match (earlier in byte order) appears: found at once.
+    fs::path upper = touch("dir/B.txt");
+    EXPECT_EQ(resolvePath("DIR\\B.TXT"), upper);
+    // The match goes away: not found, not remembered.
+    fs::remove(upper);
+    fs::remove(lower);
+    EXPECT_FALSE(findPath("DIR\\B.TXT"));
 }
 
 TEST_F(PathsTest, RelativeNamesFollowTheCurrentFolder) {

@@ -112,7 +112,10 @@ TEST_F(ProfileTest, LookupsFollowThePlatformsMatchingRules) {
 TEST_F(ProfileTest, FileNamesResolveWithoutRegardToCase) {
     writeFile(m_work / "Res/WLAN.INI", "[S]\nk=v\n");
     EXPECT_EQ(get("S", "k", "d", ".\\res\\Wlan.ini"), "v");
+    std::size_t parses = profileParseCount();
     EXPECT_EQ(get("S", "k", "d", "./RES/wlan.ini"), "v");
+    EXPECT_EQ(get("S", "k", "d", ".\\res\\Wlan.ini"), "v");
+    EXPECT_EQ(profileParseCount(), parses);  // one file, parsed once
 }
 
 TEST_F(ProfileTest, CopiesAreCutToTheBufferAndCounted) {
