@@ -18,9 +18,9 @@ class EmbeddedTransport : public w32n::Transport {
         std::uint32_t status = 0;
         return m_driver.open(deviceName, kClient, &status);
     }
-    void close(std::uint32_t handle) override { m_driver.close(handle); }
+    void close(std::uint32_t handle) override { m_driver.close(kClient, handle); }
     std::uint32_t request(std::uint32_t handle, w32n::Request& req) override {
-        Reply r = m_driver.request(handle, req.type, req.oid,
+        Reply r = m_driver.request(kClient, handle, req.type, req.oid,
                                    static_cast<const std::uint8_t*>(req.buffer), req.length);
         if (req.type == 0 && req.buffer && !r.data.empty())
             std::memcpy(req.buffer, r.data.data(),

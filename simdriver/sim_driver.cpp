@@ -199,10 +199,10 @@ std::uint32_t SimDriver::open(std::string_view deviceName, std::uint32_t client,
     return handle;
 }
 
-void SimDriver::close(std::uint32_t handle) {
+void SimDriver::close(std::uint32_t client, std::uint32_t handle) {
     std::lock_guard lk(m_mutex);
     auto it = m_handles.find(handle);
-    if (it == m_handles.end()) return;
+    if (it == m_handles.end() || it->second.client != client) return;
     LogEntry entry;
     entry.timeMs = nowMs();
     entry.client = it->second.client;
@@ -230,8 +230,8 @@ std::optional<Fault> SimDriver::takeFaultLocked(std::uint32_t index, std::uint32
     return std::nullopt;
 }
 
-Reply SimDriver::request(std::uint32_t handle, std::uint32_t type, std::uint32_t which,
-                         const std::uint8_t* data, std::uint32_t length) {
+Reply SimDriver::request(std::uint32_t client, std::uint32_t handle, std::uint32_t type,
+                         std::uint32_t which, const std::uint8_t* data, std::uint32_t length) {
     std::unique_lock lk(m_mutex);
     LogEntry entry;
     entry.timeMs = nowMs();
@@ -245,8 +245,9 @@ Reply SimDriver::request(std::uint32_t handle, std::uint32_t type, std::uint32_t
         return r;
     };
     Reply r;
+    entry.client = client;
     auto h = m_handles.find(handle);
-    if (h == m_handles.end()) {
+    if (h == m_handles.end() || h->second.client != client) {
         entry.adapter = 0xFFFFFFFF;
         r.status = kInvalidHandle;
         return finish(r);
@@ -266,7 +267,8 @@ Reply SimDriver::request(std::uint32_t handle, std::uint32_t type, std::uint32_t
         ::Sleep(fault->count.value_or(1000));
         lk.lock();
         adapter = findLocked(index);
-        if (!m_handles.count(handle) || !adapter || !adapter->plugged) {
+        h = m_handles.find(handle);
+        if (h == m_handles.end() || !adapter || !adapter->plugged) {
             r.status = adapter && adapter->plugged ? kInvalidHandle : kDeviceNotConnected;
             return finish(r);
         }
@@ -278,7 +280,6 @@ Reply SimDriver::request(std::uint32_t handle, std::uint32_t type, std::uint32_t
         return finish(r);
     }
     if (fault && fault->kind == Fault::Kind::kDrop) {
-        std::uint32_t client = h->second.client;
         std::erase_if(m_handles, [client](const auto& x) { return x.second.client == client; });
         r.status = kConnectionLost;
         r.dropConnection = true;

@@ -100,9 +100,10 @@ class SimDriver {
     // --- the driver's entry points (w32n transports) ---
     // Returns a handle (non-zero) or 0 with *status telling why.
     std::uint32_t open(std::string_view deviceName, std::uint32_t client, std::uint32_t* status);
-    void close(std::uint32_t handle);
+    // A handle is used only by the client that opened it; others get kInvalidHandle.
+    void close(std::uint32_t client, std::uint32_t handle);
     // type 0 query (`data` ignored), 1 set (`length` bytes at `data`).
-    Reply request(std::uint32_t handle, std::uint32_t type, std::uint32_t oid,
+    Reply request(std::uint32_t client, std::uint32_t handle, std::uint32_t type, std::uint32_t oid,
                   const std::uint8_t* data, std::uint32_t length);
     // A client went away: its handles close.
     void closeClient(std::uint32_t client);

@@ -1,3 +1,183 @@
-int main() {
+// wlansim: the simulated adapter driver as a service, and the command line that controls it.
+//
+//   wlansim serve [--scenario FILE]        serve until interrupted
+//   wlansim list|plug|unplug|state|signal|fault|restart|log|scenario ...
+// Global options: --state-root=DIR, --windows=NAME (or $SKYGLASS_STATE_ROOT, $SKYGLASS_WINDOWS).
+
+#include <signal.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/win32/state_root.h"
+#include "platform/win32/version.h"
+#include "simdriver/control_commands.h"
+#include "simdriver/driver_service.h"
+#include "simdriver/sim_driver.h"
+#include "w32n/socket_transport.h"
+#include "w32n/transport.h"
+
+using namespace skyglass;
+
+namespace {
+
+const char kUsage[] =
+    "usage: wlansim [--state-root=DIR] [--windows=95|98|me|nt4|2000|xp] COMMAND [ARGS]\n"
+    "\n"
+    "  serve [--scenario FILE]   run the simulated driver for the programs of this desktop\n"
+    "  list                      the adapters and their state\n"
+    "  plug ADAPTER              plug an adapter in again\n"
+    "  unplug ADAPTER            unplug an adapter\n"
+    "  state ADAPTER [CODE|clear] show an adapter, or force its station state\n"
+    "  signal ADAPTER PERCENT|clear   set the signal of its network\n"
+    "  fault ADAPTER OID KIND [ARG]   inject a fault (fail, short, long, level, value, delay, "
+    "drop)\n"
+    "  restart                   restart the driver (parameters are read again)\n"
+    "  log [--last N] [--clear]  the requests received\n"
+    "  scenario FILE|--default|--show   load a radio environment\n"
+    "\n"
+    "Every command takes --help. The commands other than serve talk to a running service.\n";
+
+const char kServeHelp[] =
+    "usage: wlansim serve [--scenario FILE]\n"
+    "\n"
+    "Runs the simulated driver until interrupted (Ctrl-C, SIGTERM). The adapters are\n"
+    "written into the registry of the state root, and the programs of this user find the\n"
+    "service on the socket wlansim.sock in the state root's runtime folder.\n"
+    "--scenario FILE loads a scenario file instead of the built-in one.\n";
+
+int serve(const std::vector<std::string>& args) {
+    simdriver::Scenario scenario = simdriver::Scenario::builtIn();
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--help" || args[i] == "-h") {
+            std::fputs(kServeHelp, stdout);
+            return 0;
+        }
+        if (args[i] == "--scenario" && i + 1 < args.size()) {
+            std::string error;
+            if (!simdriver::loadScenarioFile(args[++i], &scenario, &error)) {
+                std::fprintf(stderr, "wlansim serve: %s\n", error.c_str());
+                return 1;
+            }
+            continue;
+        }
+        std::fprintf(stderr, "wlansim serve: unknown argument '%s'\n%s", args[i].c_str(),
+                     kServeHelp);
+        return 2;
+    }
+    // Signals are taken by sigwait below, not by whichever thread they hit.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGHUP);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    simdriver::SimDriver driver;
+    driver.reset(scenario);
+    std::string error;
+    if (!driver.start(&error)) std::fprintf(stderr, "wlansim serve: %s\n", error.c_str());
+    simdriver::DriverService service(driver);
+    if (!service.start(&error)) {
+        std::fprintf(stderr, "wlansim serve: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("wlansim: serving %zu adapter(s) on %s (Windows %s)\n", scenario.adapters.size(),
+                service.socketPath().c_str(),
+                std::string(platform::windowsVersionName(platform::windowsVersion())).c_str());
+    std::fflush(stdout);
+    int signal = 0;
+    sigwait(&stopSignals, &signal);
+    service.stop();
+    std::printf("wlansim: stopped\n");
     return 0;
+}
+
+int control(std::vector<std::string> args) {
+    const std::string& cmd = args[0];
+    for (const auto& a : args)
+        if (a == "--help" || a == "-h") {
+            std::fputs(simdriver::controlHelp(cmd).c_str(), stdout);
+            return 0;
+        }
+    // A scenario file is read here, so that its path means what it says in this shell.
+    if (cmd == "scenario" && args.size() == 2 && args[1].rfind("--", 0) != 0) {
+        std::ifstream in(args[1], std::ios::binary);
+        if (!in) {
+            std::fprintf(stderr, "wlansim scenario: cannot open %s\n", args[1].c_str());
+            return 1;
+        }
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (text.size() > w32n::wire::kMaxArg) {
+            std::fprintf(stderr, "wlansim scenario: %s is too large\n", args[1].c_str());
+            return 1;
+        }
+        args = {"scenario", "--text", text};
+    }
+    w32n::SocketTransport service(w32n::serviceSocketPath());
+    w32n::wire::ControlReply reply;
+    std::string error;
+    if (!service.control(args, &reply, &error)) {
+        std::fprintf(stderr, "wlansim %s: no service: %s\n(start one with: wlansim serve)\n",
+                     cmd.c_str(), error.c_str());
+        return 1;
+    }
+    std::fputs(reply.text.c_str(), reply.exitCode == 0 ? stdout : stderr);
+    return static_cast<int>(reply.exitCode);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&](const std::string& name, std::string* out) {
+            if (a.rfind(name + "=", 0) == 0) {
+                *out = a.substr(name.size() + 1);
+                return true;
+            }
+            if (a == name && i + 1 < argc) {
+                *out = argv[++i];
+                return true;
+            }
+            return false;
+        };
+        std::string v;
+        if (args.empty() && value("--state-root", &v)) {
+            std::string error;
+            if (!platform::StateRoot::instance().use(v, &error)) {
+                std::fprintf(stderr, "wlansim: %s\n", error.c_str());
+                return 1;
+            }
+        } else if (args.empty() && value("--windows", &v)) {
+            auto version = platform::parseWindowsVersion(v);
+            if (!version) {
+                std::fprintf(stderr, "wlansim: unknown Windows version '%s'\n", v.c_str());
+                return 2;
+            }
+            platform::setWindowsVersion(*version);
+        } else {
+            args.push_back(a);
+        }
+    }
+    if (args.empty() || args[0] == "help" || args[0] == "--help" || args[0] == "-h") {
+        if (args.size() >= 2) {
+            std::string help = args[1] == "serve" ? kServeHelp : simdriver::controlHelp(args[1]);
+            if (!help.empty()) {
+                std::fputs(help.c_str(), stdout);
+                return 0;
+            }
+        }
+        std::fputs(kUsage, args.empty() ? stderr : stdout);
+        return args.empty() ? 2 : 0;
+    }
+    if (args[0] == "serve") return serve({args.begin() + 1, args.end()});
+    for (const auto& name : simdriver::controlCommandNames())
+        if (args[0] == name) return control(args);
+    std::fprintf(stderr, "wlansim: unknown command '%s'\n%s", args[0].c_str(), kUsage);
+    return 2;
 }

@@ -37,7 +37,7 @@ inline constexpr std::uint32_t kMaxPayload = 256 * 1024;
 inline constexpr std::uint32_t kMaxData = 64 * 1024;  // request and reply data
 inline constexpr std::uint16_t kMaxName = 1024;       // device names
 inline constexpr std::uint16_t kMaxArgs = 64;         // control arguments
-inline constexpr std::uint16_t kMaxArg = 4096;
+inline constexpr std::uint16_t kMaxArg = 65535;       // a scenario text travels as one
 inline constexpr std::uint16_t kMaxErrorText = 1024;
 inline constexpr std::uint16_t kReplyBit = 0x8000;
 
