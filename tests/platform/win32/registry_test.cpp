@@ -587,6 +587,52 @@ TEST_F(RegistryTest, AnotherProcessReadsAWriteAtOnce) {
     RegCloseKey(key);
 }
 
+TEST_F(RegistryTest, ThreeProcessesWriteAtOnce) {
+    constexpr DWORD kEach = 60;
+    HKEY key = create(HKEY_LOCAL_MACHINE, "Three");
+    int start[2];
+    ASSERT_EQ(::pipe(start), 0);
+    pid_t children[2];
+    for (int c = 0; c < 2; ++c) {
+        children[c] = ::fork();
+        ASSERT_GE(children[c], 0);
+        if (children[c] == 0) {
+            ::close(start[1]);
+            char go = 0;
+            if (!readAll(start[0], &go, 1)) ::_exit(2);
+            HKEY mine = nullptr;
+            if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Three", 0, KEY_SET_VALUE, &mine) !=
+                ERROR_SUCCESS)
+                ::_exit(3);
+            for (DWORD i = 0; i < kEach; ++i) {
+                const std::string name = "child" + std::to_string(c) + "-" + std::to_string(i);
+                if (setDword(mine, name.c_str(), i) != ERROR_SUCCESS) ::_exit(4);
+            }
+            ::_exit(0);
+        }
+    }
+    ::close(start[0]);
+    const char go[2] = {'g', 'g'};
+    ASSERT_EQ(::write(start[1], go, 2), 2);
+    ::close(start[1]);
+    for (DWORD i = 0; i < kEach; ++i)
+        ASSERT_EQ(setDword(key, ("parent-" + std::to_string(i)).c_str(), i), ERROR_SUCCESS);
+    for (pid_t child : children) {
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    for (const char* writer : {"parent-", "child0-", "child1-"}) {
+        for (DWORD i = 0; i < kEach; ++i) {
+            LONG r = 0;
+            EXPECT_EQ(getDword(key, (writer + std::to_string(i)).c_str(), &r), i);
+            ASSERT_EQ(r, ERROR_SUCCESS) << writer << i;
+        }
+    }
+    EXPECT_EQ(valueNames(key).size(), 3 * kEach);
+    RegCloseKey(key);
+}
+
 TEST_F(RegistryTest, KilledWriterLosesNoAcknowledgedValue) {
     HKEY key = create(HKEY_LOCAL_MACHINE, "Burst");
     int acks[2];
