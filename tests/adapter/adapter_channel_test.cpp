@@ -116,7 +116,8 @@ TEST_F(ChannelTest, CloseWithNothingOpenAndASecondCloseDoNothing) {
     ZAdapterRegistryInfo adapter("0000");
     CAdapterChannel channel;
     channel.Close();
-    EXPECT_TRUE(Driver().log().empty() || Log("close").empty());
+    EXPECT_TRUE(Log("close").empty());
+    EXPECT_EQ(channel.GetHandle(), INVALID_HANDLE_VALUE);
     BYTE value = 0;
     DWORD written = 0;
     ASSERT_TRUE(channel.QueryOid(&adapter, OID_PRIV_STATION_STATE, &value, 1, &written));
