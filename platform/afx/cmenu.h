@@ -78,6 +78,11 @@ std::vector<MenuItemView> menuItems(HMENU menu);
 // is not a choosable item.
 HMENU trackedMenu(DWORD threadId);
 bool chooseTrackedMenuItem(DWORD threadId, UINT id);
+// For backends' trackPopupMenu: whether the menu tracked on `threadId` was chosen from or
+// dismissed (read with Clock::mutex() held, as a pumpMessagesUntil predicate), and the
+// command chosen (0: dismissed).
+bool trackedMenuDone(DWORD threadId);
+UINT trackedMenuChoice(DWORD threadId);
 }  // namespace skyglass::platform
 
 class CMenu : public CObject {

@@ -27,8 +27,8 @@ struct CRuntimeClass {
 
     // A new object of the class, or null when it cannot be made dynamically.
     CObject* CreateObject() const { return m_pfnCreateObject ? m_pfnCreateObject() : nullptr; }
-    // True when this class is `base` or derives from it (decided by a probe object when
-    // the class is creatable, else only by identity).
+    // True when `base` is this class or CObject (the records know no other bases; use
+    // CObject::IsKindOf on an object for the full test).
     BOOL IsDerivedFrom(const CRuntimeClass* base) const;
 };
 

@@ -9,7 +9,7 @@
 // LockResource give the bytes, SizeofResource their count. LoadStringA copies at most
 // size-1 bytes and returns the count copied (0 when missing). LoadIconA gives the same
 // icon handle for the same id every time (made by the drawing layer from the .ico bytes
-// at the system icon size) and null when missing; IDI_* ids give stock icons.
+// at the system icon size) and null when missing (the IDI_* stock ids included).
 
 #include <cstddef>
 #include <cstdint>
@@ -105,6 +105,8 @@ class ResourceTable {
     const std::optional<VersionInfo>& version() const { return m_version; }
     // Raw lookup by platform name and type (ids or strings); empty when missing.
     std::span<const std::uint8_t> find(LPCSTR name, LPCSTR type) const;
+    // The stored bytes themselves (what FindResourceA's handle names); null when missing.
+    const std::vector<std::uint8_t>* entry(LPCSTR name, LPCSTR type) const;
 
   private:
     ResourceTable() = default;

@@ -106,7 +106,7 @@ struct WindowRecord {
     HFONT font = nullptr;
     HMENU menu = nullptr;        // menu bar of a top-level window
     HMENU systemMenu = nullptr;  // made on first GetSystemMenu
-    bool needsPaint = false;
+    unsigned paintSerial = 0;    // bumped by each invalidation (under the table's lock)
     bool eraseBackground = false;
     bool destroying = false;
     bool created = false;  // WM_CREATE done and peer made
