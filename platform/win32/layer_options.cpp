@@ -50,6 +50,7 @@ bool applyWindows(std::string_view value, const char* source, std::string* error
 
 bool consumeOptions(int& argc, char** argv, std::span<const CommandLineOption> options,
                     std::string* error) {
+    if (argc < 1 || !argv) return true;  // no program name, nothing to take
     int out = 1;
     int in = 1;
     bool ok = true;

@@ -168,6 +168,11 @@ TEST_F(LayerOptionsTest, OtherConsumersTakeTheirOwnOptionsTheSameWay) {
     EXPECT_EQ(backend, "gtk");
     EXPECT_EQ(line.left(), (std::vector<std::string>{"skyglass", "x", "--", "--console"}));
 
+    int none = 0;
+    char* empty[] = {nullptr};
+    EXPECT_TRUE(consumeOptions(none, empty, frameworkOptions, &error));
+    EXPECT_EQ(none, 0);
+
     CommandLine bad{"p", "--console=yes"};
     EXPECT_FALSE(consumeOptions(bad.argc, bad.argv(), frameworkOptions, &error));
     EXPECT_NE(error.find("takes no value"), std::string::npos) << error;
