@@ -102,9 +102,11 @@ bool parseUnsigned(const std::string& text, std::uint64_t max, std::uint64_t* ou
             d = c - 'A' + 10;
         else
             return false;
-        if (v > (max - static_cast<std::uint64_t>(d)) / static_cast<std::uint64_t>(base))
-            return false;
-        v = v * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(d);
+        const auto b = static_cast<std::uint64_t>(base), digit = static_cast<std::uint64_t>(d);
+        if (v > max / b) return false;
+        v *= b;
+        if (digit > max - v) return false;  // never past `max`, whatever the digit
+        v += digit;
     }
     *out = v;
     return true;

@@ -260,11 +260,16 @@ Reply SimDriver::request(std::uint32_t client, std::uint32_t handle, std::uint32
         r.status = kDeviceNotConnected;
         return finish(r);
     }
-    std::optional<Fault> fault = takeFaultLocked(index, which);
-    if (fault && fault->kind == Fault::Kind::kDelay) {
+    Fault fault;
+    bool haveFault = false;
+    if (std::optional<Fault> taken = takeFaultLocked(index, which)) {
+        fault = std::move(*taken);
+        haveFault = true;
+    }
+    if (haveFault && fault.kind == Fault::Kind::kDelay) {
         // Wait outside the lock, so other programs' requests go on meanwhile.
         lk.unlock();
-        ::Sleep(fault->count.value_or(1000));
+        ::Sleep(fault.count.value_or(1000));
         lk.lock();
         adapter = findLocked(index);
         h = m_handles.find(handle);
@@ -273,13 +278,13 @@ Reply SimDriver::request(std::uint32_t client, std::uint32_t handle, std::uint32
             return finish(r);
         }
         entry.timeMs = nowMs();
-        fault.reset();
+        haveFault = false;
     }
-    if (fault && fault->kind == Fault::Kind::kFail) {
+    if (haveFault && fault.kind == Fault::Kind::kFail) {
         r.status = kGeneralFailure;
         return finish(r);
     }
-    if (fault && fault->kind == Fault::Kind::kDrop) {
+    if (haveFault && fault.kind == Fault::Kind::kDrop) {
         std::erase_if(m_handles, [client](const auto& x) { return x.second.client == client; });
         r.status = kConnectionLost;
         r.dropConnection = true;
@@ -296,26 +301,26 @@ Reply SimDriver::request(std::uint32_t client, std::uint32_t handle, std::uint32
         r.status = kBufferTooShort;
         r.bytesNeeded = static_cast<std::uint32_t>(r.data.size());
         r.bytesDone = 0;
-    } else if (r.status == kOk && fault) {
+    } else if (r.status == kOk && haveFault) {
         std::uint32_t size = type == 0 ? static_cast<std::uint32_t>(r.data.size()) : r.bytesDone;
-        switch (fault->kind) {
+        switch (fault.kind) {
             case Fault::Kind::kShort:
-                r.bytesDone = fault->count.value_or(size > 0 ? size - 1 : 0);
+                r.bytesDone = fault.count.value_or(size > 0 ? size - 1 : 0);
                 if (r.data.size() > r.bytesDone) r.data.resize(r.bytesDone);
                 break;
             case Fault::Kind::kLong:
                 // Counts more than it wrote; never writes past the caller's buffer.
-                r.bytesDone = fault->count.value_or(size + 1);
+                r.bytesDone = fault.count.value_or(size + 1);
                 if (type == 0)
                     r.data.resize(
                         std::max<std::size_t>(r.data.size(), std::min(r.bytesDone, length)));
                 break;
             case Fault::Kind::kLevel:
                 if (which == oid::kWep && r.data.size() > 4)
-                    r.data[4] = static_cast<std::uint8_t>(fault->count.value_or(3));
+                    r.data[4] = static_cast<std::uint8_t>(fault.count.value_or(3));
                 break;
             case Fault::Kind::kValue:
-                r.data = fault->bytes;
+                r.data = fault.bytes;
                 r.bytesDone = static_cast<std::uint32_t>(r.data.size());
                 break;
             default:

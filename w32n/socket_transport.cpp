@@ -24,6 +24,8 @@ bool SocketTransport::connectLocked(std::string* error) {
     if (m_fd >= 0) return true;
     m_fd = net::connectToService(m_path, error);
     if (m_fd < 0) return false;
+    // One timeout set here instead of a poll before every read: fewer calls per request.
+    net::setReceiveTimeout(m_fd, m_timeoutMs);
     m_reader = wire::FrameReader();
     ++m_generation;
     wire::Frame reply;
@@ -50,7 +52,7 @@ bool SocketTransport::roundTrip(std::uint16_t kind, const std::vector<std::uint8
         dropLocked();
         return false;
     }
-    if (!net::readFrame(m_fd, m_reader, reply, m_timeoutMs, error)) {
+    if (!net::readFrame(m_fd, m_reader, reply, -1, error)) {
         dropLocked();
         return false;
     }
@@ -161,7 +163,7 @@ bool SocketTransport::exchangeRaw(const std::vector<std::uint8_t>& bytes, wire::
         dropLocked();
         return false;
     }
-    if (!net::readFrame(m_fd, m_reader, reply, m_timeoutMs, error)) {
+    if (!net::readFrame(m_fd, m_reader, reply, -1, error)) {
         dropLocked();
         return false;
     }

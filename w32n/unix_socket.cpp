@@ -39,6 +39,13 @@ int connectToService(const std::string& path, std::string* error) {
     return fd;
 }
 
+bool setReceiveTimeout(int fd, int timeoutMs) {
+    timeval tv{};
+    tv.tv_sec = timeoutMs / 1000;
+    tv.tv_usec = (timeoutMs % 1000) * 1000;
+    return ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof(tv)) == 0;
+}
+
 bool peerUid(int fd, uid_t* uid) {
     ucred cred{};
     socklen_t len = sizeof(cred);
@@ -73,16 +80,22 @@ bool readFrame(int fd, wire::FrameReader& reader, wire::Frame* frame, int timeou
             case wire::FrameReader::Result::kNeedMore:
                 break;
         }
-        pollfd pfd{fd, POLLIN, 0};
-        int ready = ::poll(&pfd, 1, timeoutMs);
-        if (ready < 0 && errno == EINTR) continue;
-        if (ready == 0) {
-            if (error) *error = "no answer in time";
-            return false;
+        if (timeoutMs >= 0) {
+            pollfd pfd{fd, POLLIN, 0};
+            int ready = ::poll(&pfd, 1, timeoutMs);
+            if (ready < 0 && errno == EINTR) continue;
+            if (ready == 0) {
+                if (error) *error = "no answer in time";
+                return false;
+            }
         }
         std::uint8_t chunk[16384];
         ssize_t n = ::recv(fd, chunk, sizeof(chunk), 0);
         if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            if (error) *error = "no answer in time";  // SO_RCVTIMEO ran out
+            return false;
+        }
         if (n <= 0) {
             if (error) *error = n == 0 ? "connection closed" : std::strerror(errno);
             return false;

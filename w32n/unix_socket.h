@@ -16,6 +16,9 @@ namespace skyglass::w32n::net {
 // socket owned by this user, and a peer running as another user.
 int connectToService(const std::string& path, std::string* error);
 
+// Blocking reads on `fd` give up after `timeoutMs` (readFrame with -1 then reports it).
+bool setReceiveTimeout(int fd, int timeoutMs);
+
 // The user id of the process at the other end (SO_PEERCRED).
 bool peerUid(int fd, uid_t* uid);
 
@@ -23,7 +26,8 @@ bool peerUid(int fd, uid_t* uid);
 bool writeAll(int fd, const void* data, std::size_t size);
 
 // Reads until `reader` yields one frame. Waits at most `timeoutMs` real milliseconds for
-// each chunk (-1: no limit). False on end of stream, timeout, or a malformed frame.
+// each chunk; with -1 it reads blocking (bounded by setReceiveTimeout, if set). False on end
+// of stream, timeout, or a malformed frame.
 bool readFrame(int fd, wire::FrameReader& reader, wire::Frame* frame, int timeoutMs,
                std::string* error);
 

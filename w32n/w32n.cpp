@@ -199,7 +199,7 @@ void readText(HKEY key, const char* name, char* out) {
         (type != REG_SZ && type != REG_EXPAND_SZ))
         return;
     buffer[std::min<DWORD>(size, sizeof(buffer) - 1)] = '\0';
-    std::strncpy(out, buffer, W32N_INFO_TEXT - 1);
+    std::memcpy(out, buffer, std::min<std::size_t>(std::strlen(buffer), W32N_INFO_TEXT - 1));
 }
 }  // namespace
 
