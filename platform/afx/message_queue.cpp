@@ -282,6 +282,19 @@ bool pumpReadyMessages() {
     return true;
 }
 
+void serveSentMessagesUntil(const std::function<bool()>& done) {
+    ThreadQueue& q = currentQueue();
+    for (;;) {
+        runSentCalls(q);
+        std::unique_lock lk(clock().mutex());
+        if (done()) return;
+        if (!q.sent.empty()) continue;
+        clock().waitUntil(
+            lk, [&] { return done() || !q.sent.empty(); }, Clock::kForever);
+        if (done()) return;
+    }
+}
+
 bool threadIsIdle(DWORD thread, std::uint64_t at) {
     ThreadQueue* q = findQueue(thread);
     if (!q) return true;  // a finished thread does nothing more

@@ -103,6 +103,12 @@ bool runOnThread(DWORD threadId, const std::function<void()>& fn);
 // The thread that owns the window; 0 when unknown.
 DWORD windowThread(HWND hwnd);
 
+// Runs only the messages sent to this thread from others (and runOnThread closures),
+// waiting on the clock between them, until done() is true (evaluated with Clock::mutex()
+// held). Posted messages stay queued. For a thread that has left its loop but must still
+// answer callers until they are finished with it.
+void serveSentMessagesUntil(const std::function<bool()>& done);
+
 // Forgets the registered-message ids cached by this process (tests switch state roots).
 void forgetRegisteredMessages();
 

@@ -39,6 +39,9 @@ class Automation {
     // Drives `uiThread`; 0: the thread running the application (AfxWinMain), else the
     // thread that made the first top-level window, else the calling thread.
     explicit Automation(DWORD uiThread = 0);
+    ~Automation();
+    Automation(const Automation&) = delete;
+    Automation& operator=(const Automation&) = delete;
 
     DWORD uiThread() const;
 
@@ -125,6 +128,9 @@ class AppThread {
     DWORD threadId() const { return m_threadId; }
     // Waits until the UI thread first goes idle, or ends (then false).
     bool waitStarted();
+    // The same for any thread that already has its message queue: true once it waits for
+    // messages, false when it has no queue (any more).
+    static bool waitForStart(DWORD threadId);
     bool finished() const;
     // Waits for the end and returns body()'s result.
     int join();
@@ -134,6 +140,7 @@ class AppThread {
     HANDLE m_thread = nullptr;
     DWORD m_threadId = 0;
     int m_result = 0;
+    bool m_finished = false;  // guarded by Clock::mutex()
     static DWORD entry(LPVOID self);
 };
 

@@ -1,0 +1,324 @@
+#include "platform/backends/headless/headless_backend.h"
+
+#include <cmath>
+#include <cstdio>
+#include <mutex>
+
+#include "platform/afx/cmenu.h"
+#include "platform/afx/file_dialog_hook.h"
+#include "platform/afx/message_box.h"
+#include "platform/afx/message_queue.h"
+#include "platform/afx/window_record.h"
+#include "platform/afx/window_styles.h"
+#include "platform/backends/headless/headless_state.h"
+#include "platform/backends/headless/script_runner.h"
+#include "platform/win32/sync.h"
+
+namespace skyglass::platform::headless {
+namespace {
+
+std::mutex g_mutex;
+std::vector<std::string> g_lines;
+std::FILE* g_output = nullptr;
+POINT g_cursor{0, 0};
+int g_drivers = 0;
+std::deque<int> g_boxAnswers;
+std::deque<std::optional<std::string>> g_fileAnswers;
+
+std::string stamp() {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "[%9.3f] ",
+                  static_cast<double>(Clock::instance().now()) / 1000.0);
+    return buf;
+}
+
+std::string quoted(const std::string& s) {
+    return "\"" + s + "\"";
+}
+
+std::string handleText(const void* h) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%p", h);
+    return buf;
+}
+
+std::string menuText(const std::vector<MenuItemView>& items) {
+    std::string out;
+    for (const auto& item : items) {
+        if (!out.empty()) out += " | ";
+        if (item.separator) {
+            out += "-";
+            continue;
+        }
+        std::string text = item.text;
+        std::erase(text, '&');
+        auto tab = text.find('\t');
+        if (tab != std::string::npos) text.resize(tab);
+        out += (item.checked ? "[x] " : "") + text + (item.grayed ? " (grayed)" : "");
+    }
+    return out;
+}
+
+// A window as the console view names it.
+std::string describeWindow(const WindowRecord& r) {
+    std::string what = r.isDialog ? ((r.style & WS_CHILD) ? "page" : "dialog") : "window";
+    return what + " " + quoted(r.text);
+}
+
+class HeadlessPeer final : public WindowPeer {
+  public:
+    explicit HeadlessPeer(HWND hwnd) : m_hwnd(hwnd) {
+        if (WindowRecord* r = windowRecord(hwnd)) {
+            m_shown = reachableShown(*r);
+            m_watch = r->isDialog || !(r->style & WS_CHILD);
+            if (m_watch && m_shown) consoleLine("open " + describeWindow(*r));
+        }
+    }
+    ~HeadlessPeer() override {
+        if (!m_watch || !m_shown) return;
+        if (WindowRecord* r = windowRecord(m_hwnd)) consoleLine("close " + describeWindow(*r));
+    }
+    void update(unsigned aspects) override {
+        if (!m_watch) return;
+        WindowRecord* r = windowRecord(m_hwnd);
+        if (!r) return;
+        if (aspects & (aspect::kVisible | aspect::kStyle)) {
+            bool shown = reachableShown(*r);
+            if (shown != m_shown) {
+                m_shown = shown;
+                consoleLine((shown ? "open " : "close ") + describeWindow(*r));
+            }
+        }
+    }
+
+  private:
+    static bool reachableShown(const WindowRecord& r) {
+        if (!(r.style & WS_VISIBLE)) return false;
+        if (!(r.style & WS_CHILD)) return true;
+        WindowRecord* p = windowRecord(r.parent);
+        return p && reachableShown(*p);
+    }
+    HWND m_hwnd;
+    bool m_shown = false;
+    bool m_watch = false;
+};
+
+class HeadlessBackend final : public Backend {
+  public:
+    explicit HeadlessBackend(const BackendOptions& options) : m_uiThread(GetCurrentThreadId()) {
+        if (options.console) setConsoleOutput(stdout);
+        if (!options.scriptFile.empty()) {
+            m_script = std::make_unique<ScriptRunner>(options.scriptFile, m_uiThread);
+            if (!m_script->load()) {
+                m_scriptBroken = true;
+                m_script.reset();
+            } else {
+                m_script->start();
+            }
+        }
+    }
+
+    ~HeadlessBackend() override = default;
+
+    std::string_view name() const override { return "headless"; }
+
+    void waitForMessages(std::unique_lock<std::mutex>& lock, const std::function<bool()>& ready,
+                         Clock::Ms deadline) override {
+        Clock::instance().waitUntil(lock, ready, deadline);
+    }
+
+    void wake(DWORD) override {}
+
+    std::unique_ptr<WindowPeer> createPeer(HWND hwnd) override {
+        return std::make_unique<HeadlessPeer>(hwnd);
+    }
+
+    SIZE dialogBaseUnits(const std::string&, int pointSize) override {
+        // The classic 8-point dialog font: 6 by 13 pixels per character cell at 96 dpi.
+        if (pointSize <= 0) pointSize = 8;
+        return SIZE{static_cast<LONG>(std::lround(6.0 * pointSize / 8.0)),
+                    static_cast<LONG>(std::lround(13.0 * pointSize / 8.0))};
+    }
+
+    void trayChanged(TrayChange change, const TrayIconView& icon) override {
+        const char* what = change == TrayChange::Added      ? "add"
+                           : change == TrayChange::Modified ? "modify"
+                                                            : "delete";
+        std::string line = std::string("tray ") + what + " id=" + std::to_string(icon.id);
+        if (change != TrayChange::Deleted)
+            line += " icon=" + handleText(icon.icon) + " tip=" + quoted(icon.tip);
+        consoleLine(line);
+    }
+
+    int messageBox(const MessageBoxRequest& request) override {
+        int answer = defaultMessageBoxAnswer(request.type);
+        std::string icon = messageBoxIconName(request.type);
+        consoleLine("message box " + quoted(request.caption) +
+                    (icon.empty() ? "" : " (" + icon + ")") + ": " + quoted(request.text) + " -> " +
+                    std::to_string(answer));
+        return answer;
+    }
+
+    std::optional<std::string> fileDialog(const FileDialogRequest& request) override {
+        consoleLine(std::string(request.open ? "open" : "save") + " file dialog " +
+                    quoted(request.title) + ": cancelled (no answer given)");
+        return std::nullopt;
+    }
+
+    UINT trackPopupMenu(const PopupMenuRequest& request) override {
+        consoleLine("menu at " + std::to_string(request.at.x) + "," + std::to_string(request.at.y) +
+                    ": " + menuText(request.items));
+        DWORD thread = GetCurrentThreadId();
+        if (!driven()) {
+            consoleLine("menu dismissed");
+            return 0;
+        }
+        pumpMessagesUntil([thread] { return trackedMenuDone(thread); });
+        UINT choice = trackedMenuChoice(thread);
+        consoleLine(choice ? "menu chose " + std::to_string(choice)
+                           : std::string("menu dismissed"));
+        return choice;
+    }
+
+    void beep(UINT type) override { consoleLine("beep " + std::to_string(type)); }
+
+    POINT cursorPos() override { return cursor(); }
+
+    int finish(int exitCode) override {
+        if (m_scriptBroken) return 2;
+        if (!m_script) return exitCode;
+        ScriptRunner* script = m_script.get();
+        serveSentMessagesUntil([script] { return script->doneLocked(); });
+        m_script->join();
+        return m_script->failed() ? 1 : exitCode;
+    }
+
+  private:
+    DWORD m_uiThread;
+    std::unique_ptr<ScriptRunner> m_script;
+    bool m_scriptBroken = false;
+};
+
+}  // namespace
+
+void consoleLine(const std::string& line) {
+    std::string full = stamp() + line;
+    std::lock_guard lk(g_mutex);
+    g_lines.push_back(full);
+    if (g_output) {
+        std::fprintf(g_output, "%s\n", full.c_str());
+        std::fflush(g_output);
+    }
+}
+
+std::vector<std::string> consoleLines() {
+    std::lock_guard lk(g_mutex);
+    return g_lines;
+}
+
+void clearConsoleLines() {
+    std::lock_guard lk(g_mutex);
+    g_lines.clear();
+}
+
+void setConsoleOutput(std::FILE* stream) {
+    std::lock_guard lk(g_mutex);
+    g_output = stream;
+}
+
+POINT cursor() {
+    std::lock_guard lk(g_mutex);
+    return g_cursor;
+}
+
+void setCursor(POINT point) {
+    std::lock_guard lk(g_mutex);
+    g_cursor = point;
+}
+
+void addDriver() {
+    std::lock_guard lk(g_mutex);
+    ++g_drivers;
+}
+
+void removeDriver() {
+    std::lock_guard lk(g_mutex);
+    if (g_drivers > 0) --g_drivers;
+}
+
+bool driven() {
+    std::lock_guard lk(g_mutex);
+    return g_drivers > 0;
+}
+
+void queueMessageBoxAnswer(int button) {
+    std::lock_guard lk(g_mutex);
+    g_boxAnswers.push_back(button);
+}
+
+std::optional<int> takeMessageBoxAnswer() {
+    std::lock_guard lk(g_mutex);
+    if (g_boxAnswers.empty()) return std::nullopt;
+    int a = g_boxAnswers.front();
+    g_boxAnswers.pop_front();
+    return a;
+}
+
+void queueFileDialogAnswer(std::optional<std::string> path) {
+    std::lock_guard lk(g_mutex);
+    g_fileAnswers.push_back(std::move(path));
+}
+
+std::optional<std::optional<std::string>> takeFileDialogAnswer() {
+    std::lock_guard lk(g_mutex);
+    if (g_fileAnswers.empty()) return std::nullopt;
+    auto a = g_fileAnswers.front();
+    g_fileAnswers.pop_front();
+    return a;
+}
+
+void clearAnswers() {
+    std::lock_guard lk(g_mutex);
+    g_boxAnswers.clear();
+    g_fileAnswers.clear();
+}
+
+void installAnswerHooks() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        setMessageBoxHook([](const MessageBoxRecord& box) -> std::optional<int> {
+            auto answer = takeMessageBoxAnswer();
+            if (answer) {
+                std::string icon = messageBoxIconName(box.type);
+                consoleLine("message box " + quoted(box.caption) +
+                            (icon.empty() ? "" : " (" + icon + ")") + ": " + quoted(box.text) +
+                            " -> " + std::to_string(*answer));
+            }
+            return answer;
+        });
+        setFileDialogHook([](const FileDialogRequest& request) -> std::optional<FileDialogAnswer> {
+            auto answer = takeFileDialogAnswer();
+            if (!answer) return std::nullopt;
+            std::string kind = request.open ? "open" : "save";
+            if (!*answer) {
+                consoleLine(kind + " file dialog " + quoted(request.title) + ": cancelled");
+                return FileDialogAnswer{true, {}};
+            }
+            consoleLine(kind + " file dialog " + quoted(request.title) + ": " + quoted(**answer));
+            return FileDialogAnswer{false, **answer};
+        });
+    });
+}
+
+}  // namespace skyglass::platform::headless
+
+namespace skyglass::platform {
+
+void registerHeadlessBackend() {
+    registerBackend("headless", [](const BackendOptions& options) -> std::unique_ptr<Backend> {
+        headless::installAnswerHooks();
+        return std::make_unique<headless::HeadlessBackend>(options);
+    });
+}
+
+}  // namespace skyglass::platform

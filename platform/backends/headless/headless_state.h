@@ -1,0 +1,34 @@
+#pragma once
+// What the headless backend and the automation share: the console view's lines, the
+// cursor, the queued answers and whether someone drives the program.
+
+#include <deque>
+#include <optional>
+#include <string>
+
+#include "platform/win32/win32_types.h"
+
+namespace skyglass::platform::headless {
+
+// Adds a line to the console view (recorded, and printed when printing is on).
+void consoleLine(const std::string& line);
+
+POINT cursor();
+void setCursor(POINT point);
+
+// Someone (automation, a script) acts on the program: menus then wait for a choice.
+void addDriver();
+void removeDriver();
+bool driven();
+
+// Answers queued for the next boxes and file dialogs (consumed in order).
+void queueMessageBoxAnswer(int button);
+std::optional<int> takeMessageBoxAnswer();
+void queueFileDialogAnswer(std::optional<std::string> path);
+// nullopt: nothing queued; else the answer (an inner nullopt cancels).
+std::optional<std::optional<std::string>> takeFileDialogAnswer();
+void clearAnswers();
+// Installs the layer hooks that consult the queues (once).
+void installAnswerHooks();
+
+}  // namespace skyglass::platform::headless
