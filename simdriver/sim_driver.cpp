@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "platform/win32/clock.h"
+#include "platform/win32/state_root.h"
 #include "platform/win32/sync.h"
 #include "simdriver/driver_registry.h"
 #include "simdriver/oids.h"
@@ -106,8 +107,13 @@ bool SimDriver::started() const {
 
 bool SimDriver::start(std::string* error) {
     std::lock_guard lk(m_mutex);
-    if (m_started) return true;
+    if (m_started && m_startedRoot == platform::StateRoot::instance().root().string()) return true;
     return startLocked(false, error);
+}
+
+void SimDriver::ensureStartedLocked() {
+    if (m_started && m_startedRoot == platform::StateRoot::instance().root().string()) return;
+    startLocked(false, nullptr);
 }
 
 bool SimDriver::startLocked(bool overwriteParams, std::string* error) {
@@ -120,6 +126,7 @@ bool SimDriver::startLocked(bool overwriteParams, std::string* error) {
         adapter->start(driver_registry::readParams(adapter->spec(), adapter->spec().params), now);
     }
     m_started = true;
+    m_startedRoot = platform::StateRoot::instance().root().string();
     if (!ok && error) *error = "the registry refused some of the adapters' entries";
     return ok;
 }
@@ -166,7 +173,7 @@ void SimDriver::appendLog(LogEntry entry) {
 std::uint32_t SimDriver::open(std::string_view deviceName, std::uint32_t client,
                               std::uint32_t* status) {
     std::lock_guard lk(m_mutex);
-    if (!m_started) startLocked(false, nullptr);
+    ensureStartedLocked();
     std::string_view service = deviceName;
     constexpr std::string_view kPrefix = "\\Device\\";
     if (service.size() > kPrefix.size() && equalsNoCase(service.substr(0, kPrefix.size()), kPrefix))

@@ -134,6 +134,9 @@ class SimDriver {
     };
     SimAdapter* findLocked(std::uint32_t index) const;
     bool startLocked(bool overwriteParams, std::string* error);
+    // Starts when not started, or again when the state root changed since (a test case
+    // that forgot to reset): the registry of the root in use must hold the adapters.
+    void ensureStartedLocked();
     void appendLog(LogEntry entry);
     void closeHandlesOfLocked(std::uint32_t index);
     std::optional<Fault> takeFaultLocked(std::uint32_t index, std::uint32_t oid);
@@ -146,6 +149,7 @@ class SimDriver {
     std::map<std::uint32_t, Handle> m_handles;
     std::uint32_t m_nextHandle = 1;
     bool m_started = false;
+    std::string m_startedRoot;
     std::deque<LogEntry> m_log;
 };
 

@@ -181,3 +181,17 @@ TEST_F(CustomAdapters, NamesRadioTypesFailingOpensAndGaps) {
 
 }  // namespace
 }  // namespace skyglass::simdriver::testing
+
+namespace skyglass::simdriver::testing {
+namespace {
+
+TEST_F(DriverTest, ANewStateRootGetsTheAdaptersAgain) {
+    W32N_ADAPTER_INFO info{};
+    ASSERT_EQ(W32N_GetAdapterRegistryInfoBySubkeyIndex(&info, 0), 0u);
+    platform::ScopedTempStateRoot another;  // a later case that did not reset the driver
+    EXPECT_EQ(W32N_GetAdapterRegistryInfoBySubkeyIndex(&info, 0), 0u);
+    EXPECT_STREQ(info.FirstDisplayName, "Kovix 11Mbps Wireless LAN");
+}
+
+}  // namespace
+}  // namespace skyglass::simdriver::testing
