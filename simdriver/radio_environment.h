@@ -21,6 +21,8 @@ class RadioEnvironment {
     // Percentage of full scale at `nowMs`; 0 when the network is out of range.
     int signalAt(std::size_t i, std::uint64_t nowMs) const;
     std::optional<std::size_t> findBssid(const Mac& bssid) const;
+    // Fade and return times count from here (the driver's start).
+    void setStart(std::uint64_t startMs) { m_start = startMs; }
     // Overrides the strength of one network (nullopt: back to the scenario's).
     void setSignal(std::size_t i, std::optional<int> percent);
 

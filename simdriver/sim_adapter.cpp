@@ -80,6 +80,7 @@ int SimAdapter::rawScale() const {
 
 void SimAdapter::start(const DriverParams& params, std::uint64_t now) {
     accrue(now);
+    m_accruedTo = now;  // the clock may have been switched (a test's clock starts anew)
     m_params = params;
     m_surveyStarted = false;
     m_surveyCancelledAt.reset();

@@ -119,6 +119,7 @@ void SimDriver::ensureStartedLocked() {
 bool SimDriver::startLocked(bool overwriteParams, std::string* error) {
     bool ok = driver_registry::clearNetworkCards();
     std::uint64_t now = nowMs();
+    m_radio->setStart(now);
     for (auto& [index, adapter] : m_adapters) {
         ok = driver_registry::publishAdapter(adapter->spec(), adapter->spec().params,
                                              overwriteParams) &&
