@@ -178,14 +178,13 @@ HICON LoadIconA(HINSTANCE, LPCSTR name) {
         key = IS_INTRESOURCE(name) ? "#" + std::to_string(reinterpret_cast<std::uintptr_t>(name))
                                    : std::string(name);
     std::lock_guard lk(g_iconMutex);
-    auto& slot = iconCache()[key];
-    if (slot) return slot;
+    auto it = iconCache().find(key);
+    if (it != iconCache().end()) return it->second;
     auto bytes = ResourceTable::instance().find(name, RT_GROUP_ICON);
-    if (!bytes.empty()) {
-        slot = gdi::iconFromBytes(bytes.data(), bytes.size(), kSystemIconSize);
-    }
-    if (!slot) iconCache().erase(key);
-    return slot;
+    if (bytes.empty()) return nullptr;
+    HICON icon = gdi::iconFromBytes(bytes.data(), bytes.size(), kSystemIconSize);
+    if (icon) iconCache()[key] = icon;
+    return icon;
 }
 
 HBITMAP LoadBitmapA(HINSTANCE, LPCSTR name) {
