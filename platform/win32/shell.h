@@ -26,22 +26,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/win32/show_commands.h"
 #include "platform/win32/win32_types.h"
-
-// Show commands.
-inline constexpr INT SW_HIDE = 0;
-inline constexpr INT SW_SHOWNORMAL = 1;
-inline constexpr INT SW_NORMAL = 1;
-inline constexpr INT SW_SHOWMINIMIZED = 2;
-inline constexpr INT SW_SHOWMAXIMIZED = 3;
-inline constexpr INT SW_MAXIMIZE = 3;
-inline constexpr INT SW_SHOWNOACTIVATE = 4;
-inline constexpr INT SW_SHOW = 5;
-inline constexpr INT SW_MINIMIZE = 6;
-inline constexpr INT SW_SHOWMINNOACTIVE = 7;
-inline constexpr INT SW_SHOWNA = 8;
-inline constexpr INT SW_RESTORE = 9;
-inline constexpr INT SW_SHOWDEFAULT = 10;
 
 // The shell's error numbers.
 inline constexpr UINT_PTR SE_ERR_FNF = 2;
