@@ -223,7 +223,7 @@ LONG RegistryStore::initSchema() {
     // WAL: readers never wait for a writer, and a commit is durable once synced.
     // A read-only file stays in its mode; its writes fail later with an error code.
     sqlite3_exec(m_db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
-    sqlite3_exec(m_db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+    sqlite3_exec(m_db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
     if (version == kSchemaVersion) return ERROR_SUCCESS;
 
     // A new file: create the schema once, even with other processes racing to do so.
