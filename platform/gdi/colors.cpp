@@ -39,8 +39,11 @@ constexpr std::array<COLORREF, kColorCount> kDefaultScheme = {
     RGB(255, 255, 225),  // tooltip background
 };
 
+// Lock order: brushMutex before the object table's; `mutex` is taken last of all (brushes
+// read the scheme while the table is locked).
 struct Scheme {
     std::mutex mutex;
+    std::mutex brushMutex;
     std::array<COLORREF, kColorCount> colors = kDefaultScheme;
     std::array<HBRUSH, kColorCount> brushes{};
 };
@@ -78,7 +81,7 @@ DWORD GetSysColor(int index) {
 HBRUSH GetSysColorBrush(int index) {
     if (index < 0 || index >= kColorCount) return nullptr;
     auto& s = scheme();
-    std::lock_guard lk(s.mutex);
+    std::lock_guard lk(s.brushMutex);
     auto& brush = s.brushes[static_cast<std::size_t>(index)];
     if (!brush) brush = makeSystemBrush(index);
     return brush;

@@ -36,7 +36,13 @@ IPicture* pictureOf(HGLOBAL block, DWORD size) {
 // The animation engine on its own: frames cut from a GIF, a surface, a thread.
 class AnimationEngine : public ::testing::Test {
   protected:
-    void SetUp() override { m_baseline = skyglass::platform::gdi::liveObjectCount(); }
+    void SetUp() override {
+        m_baseline = skyglass::platform::gdi::liveObjectCount();
+        // Take part in the test clock before starting a suspended thread: a creator that
+        // has not waited yet is not counted, and the clock would call the new thread's
+        // wait for ResumeThread a deadlock.
+        Sleep(0);
+    }
 
     void Prepare(const Bytes& gif) {
         m_gif = gif;
