@@ -355,7 +355,8 @@ int AfxWinMain(int argc, char** argv) {
         skyglass::platform::parseBackendOptions(argc, argv);
     // A backend chosen before (a test's desktop) stays unless the command line asks for one.
     bool asked = !options.name.empty() || options.consoleChosen || !options.scriptFile.empty();
-    if ((asked || !skyglass::platform::haveBackend()) && !skyglass::platform::chooseBackend(options, &error)) {
+    if ((asked || !skyglass::platform::haveBackend()) &&
+        !skyglass::platform::chooseBackend(options, &error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 2;
     }

@@ -180,10 +180,13 @@ bool retrieve(MSG* out, HWND hwnd, UINT first, UINT last, bool remove, bool wait
             return std::any_of(q.posted.begin(), q.posted.end(),
                                [&](const MSG& m) { return matches(m, hwnd, first, last); });
         };
+        std::function<bool()> readyFn = ready;
         q.waiting = true;
+        q.waitReady = &readyFn;
         clock().notifyAll();
-        backend().waitForMessages(lk, ready, deadline);
+        backend().waitForMessages(lk, readyFn, deadline);
         q.waiting = false;
+        q.waitReady = nullptr;
     }
 }
 
@@ -254,10 +257,13 @@ bool pumpMessagesUntil(const std::function<bool()>& done) {
                        !q.posted.empty();
             };
             if (ready()) continue;
+            std::function<bool()> readyFn = ready;
             q.waiting = true;
+            q.waitReady = &readyFn;
             clock().notifyAll();
-            backend().waitForMessages(lk, ready, deadline);
+            backend().waitForMessages(lk, readyFn, deadline);
             q.waiting = false;
+            q.waitReady = nullptr;
             continue;
         }
         if (msg.message == WM_QUIT) {
@@ -299,6 +305,7 @@ bool threadIsIdle(DWORD thread, std::uint64_t at) {
     ThreadQueue* q = findQueue(thread);
     if (!q) return true;  // a finished thread does nothing more
     if (!q->waiting) return false;
+    if (q->waitReady && (*q->waitReady)()) return false;  // about to wake
     if (!q->sent.empty() || !q->posted.empty() || q->quit || !q->needPaint.empty()) return false;
     for (auto& t : q->timers)
         if (t.due <= at) return false;
@@ -458,10 +465,13 @@ BOOL WaitMessage() {
         return !q.sent.empty() || !q.posted.empty() || q.quit || !q.needPaint.empty();
     };
     if (ready()) return TRUE;
+    std::function<bool()> readyFn = ready;
     q.waiting = true;
+    q.waitReady = &readyFn;
     Clock::instance().notifyAll();
-    backend().waitForMessages(lk, ready, deadline);
+    backend().waitForMessages(lk, readyFn, deadline);
     q.waiting = false;
+    q.waitReady = nullptr;
     return TRUE;
 }
 

@@ -125,6 +125,25 @@ const std::map<std::string, int>& buttons() {
     return b;
 }
 
+// Closes the program as a person would: open dialogs first (each as its close box
+// does), then the main window.
+void closeProgram(Automation& ui) {
+    for (int i = 0; i < 16; ++i) {
+        HWND dialog = ui.activeDialog();
+        if (!dialog) break;
+        ui.onUiThread([dialog] { PostMessageA(dialog, WM_CLOSE, 0, 0); });
+        ui.waitIdle();
+        if (ui.activeDialog() == dialog) break;  // it would not close
+    }
+    ui.onUiThread([] {
+        CWnd* main = AfxGetMainWnd();
+        if (main && ::IsWindow(main->m_hWnd))
+            main->PostMessage(WM_CLOSE);
+        else
+            ::PostQuitMessage(0);
+    });
+}
+
 class Step {
   public:
     Step(Automation& ui, const ScriptCommand& cmd) : m_ui(ui), m_cmd(cmd) {}
@@ -305,13 +324,7 @@ bool Step::run() {
                                                                 : fail("system-menu: no such item");
     }
     if (cmd == "close") {
-        m_ui.onUiThread([] {
-            CWnd* main = AfxGetMainWnd();
-            if (main && ::IsWindow(main->m_hWnd))
-                main->PostMessage(WM_CLOSE);
-            else
-                ::PostQuitMessage(0);
-        });
+        closeProgram(m_ui);
         m_ui.waitIdle();
         return true;
     }
@@ -503,6 +516,12 @@ bool ScriptRunner::load() {
 
 void ScriptRunner::start() {
     currentQueue();  // the UI thread (this one) has its queue before the script looks for it
+    {
+        // And it takes part in the test clock from now on, so time waits for it.
+        std::unique_lock lk(Clock::instance().mutex());
+        Clock::instance().waitUntil(
+            lk, [] { return true; }, Clock::kForever);
+    }
     m_thread = CreateThread(nullptr, 0, &ScriptRunner::entry, this, 0, nullptr);
 }
 
@@ -526,14 +545,8 @@ void ScriptRunner::run() {
                 break;
             }
         }
-        // The script is over: the program closes as if its main window were closed.
-        ui.onUiThread([] {
-            CWnd* main = AfxGetMainWnd();
-            if (main && ::IsWindow(main->m_hWnd))
-                main->PostMessage(WM_CLOSE);
-            else
-                ::PostQuitMessage(0);
-        });
+        // The script is over: the program closes as if a person closed it.
+        closeProgram(ui);
     }
     {
         std::lock_guard lk(Clock::instance().mutex());

@@ -3,7 +3,7 @@
 // docs/headless-script.md) and runs it against the program from its own thread, through
 // the automation API. A failed check or action stops the script, names the line on
 // stderr and makes the program's exit code 1; when the script ends, the program is
-// asked to close (WM_CLOSE to its main window).
+// asked to close: its open dialogs first, then its main window (WM_CLOSE to each).
 
 #include <string>
 #include <vector>

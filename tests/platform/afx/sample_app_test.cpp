@@ -1,12 +1,13 @@
 // The sample program's skeleton run in-process on the test clock: tray icon, timer ticks
 // inside a modal dialog's loop, and a tick that closes the dialog.
 
+#include "tests/platform/afx/sample/sample_app.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "platform/backends/headless/automation.h"
-#include "tests/platform/afx/sample/sample_app.h"
 
 using namespace skyglass::platform;
 using skyglass::platform::headless::AppThread;
@@ -16,7 +17,7 @@ using skyglass::platform::headless::TestDesktop;
 namespace {
 
 class SampleApp : public ::testing::Test {
-protected:
+  protected:
     TestDesktop desktop;
     afx_sample::CSampleApp app;
 
@@ -32,8 +33,10 @@ protected:
         return copy;
     }
 
-    static const afx_sample::Event* find(const std::vector<afx_sample::Event>& events, const std::string& what) {
-        auto it = std::find_if(events.begin(), events.end(), [&](const auto& e) { return e.what == what; });
+    static const afx_sample::Event* find(const std::vector<afx_sample::Event>& events,
+                                         const std::string& what) {
+        auto it = std::find_if(events.begin(), events.end(),
+                               [&](const auto& e) { return e.what == what; });
         return it == events.end() ? nullptr : &*it;
     }
 };
@@ -47,10 +50,14 @@ TEST_F(SampleApp, TicksReachTheModalLoopAndOneClosesTheDialog) {
     HWND frame = ui.findTopLevel(afx_sample::kTitle);
     ASSERT_NE(frame, nullptr);
     EXPECT_FALSE(ui.visible(frame));
+    EXPECT_TRUE(ui.trayIcons().empty());
+
+    // The first tick (t = 2000) brings the icon, with the title as its tip.
+    ui.advance(2000);
     ASSERT_EQ(ui.trayIcons().size(), 1u);
     EXPECT_EQ(ui.trayIcons()[0].tip, afx_sample::kTitle);
 
-    // Half a period in, the icon is double-clicked: the dialog runs modally.
+    // Half a period later the icon is double-clicked: the dialog runs modally.
     ui.advance(1000);
     ASSERT_TRUE(ui.trayDoubleClick());
     HWND dialog = ui.activeDialog();
@@ -58,12 +65,12 @@ TEST_F(SampleApp, TicksReachTheModalLoopAndOneClosesTheDialog) {
     EXPECT_EQ(ui.text(dialog), "Sample");
     EXPECT_FALSE(ui.enabled(frame)) << "the owner is disabled while the dialog runs";
 
-    // The first tick (t = 2000) arrives inside the modal loop and shows in the dialog.
+    // The next tick (t = 4000) arrives inside the modal loop and shows in the dialog.
     ui.advance(1000);
     EXPECT_EQ(ui.text(ui.control(afx_sample::IDC_TICKS)), "Ticks: 1");
     ASSERT_NE(ui.activeDialog(), nullptr);
 
-    // The second (t = 4000) closes it; the call that opened it returns at once.
+    // The one after (t = 6000) closes it; the call that opened it returns at once.
     ui.advance(2000);
     EXPECT_EQ(ui.activeDialog(), nullptr);
     EXPECT_TRUE(ui.enabled(frame));
@@ -72,15 +79,16 @@ TEST_F(SampleApp, TicksReachTheModalLoopAndOneClosesTheDialog) {
     const auto* closing = find(log, "tick closes dialog");
     const auto* returned = find(log, "dialog returned 2");
     ASSERT_TRUE(opened && closing && returned);
-    EXPECT_EQ(opened->at, 1000u);
-    EXPECT_EQ(closing->at, 4000u);
-    EXPECT_EQ(returned->at, 4000u);
+    EXPECT_EQ(opened->at, 3000u);
+    EXPECT_EQ(closing->at, 6000u);
+    EXPECT_EQ(returned->at, 6000u);
     EXPECT_GT(&*returned, &*closing);
 
     // Ticks go on after the dialog closed.
     ui.advance(2000);
     log = events(ui);
-    EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const auto& e) { return e.what == "tick"; }), 3);
+    EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const auto& e) { return e.what == "tick"; }),
+              4);
 
     // Exit from the tray menu ends the program.
     ASSERT_TRUE(ui.trayRightClick());
@@ -94,13 +102,14 @@ TEST_F(SampleApp, EscapeClosesTheDialogBeforeAnyTick) {
     AppThread thread(&SampleApp::runApp);
     ASSERT_TRUE(thread.waitStarted());
     Automation ui(thread.threadId());
+    ui.advance(2000);
     ASSERT_TRUE(ui.trayDoubleClick());
     ASSERT_NE(ui.activeDialog(), nullptr);
     ASSERT_TRUE(ui.key(VK_ESCAPE));
     EXPECT_EQ(ui.activeDialog(), nullptr);
     auto log = events(ui);
     ASSERT_NE(find(log, "dialog returned 2"), nullptr);
-    EXPECT_EQ(find(log, "dialog returned 2")->at, 0u);
+    EXPECT_EQ(find(log, "dialog returned 2")->at, 2000u);
     HWND frame = ui.findTopLevel(afx_sample::kTitle);
     ui.onUiThread([&] { PostMessageA(frame, WM_CLOSE, 0, 0); });
     EXPECT_EQ(thread.join(), 0);

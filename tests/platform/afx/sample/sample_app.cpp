@@ -20,12 +20,15 @@ void registerResources() {
     dialog.caption = "Sample";
     dialog.items = {
         DialogItemTemplate{IDC_TICKS, "Static", "Ticks: 0", 10, 10, 100, 8, WS_VISIBLE, 0},
-        DialogItemTemplate{IDCANCEL, "Button", "Close", 120, 38, 50, 14, WS_VISIBLE | WS_TABSTOP, 0},
+        DialogItemTemplate{IDCANCEL, "Button", "Close", 120, 38, 50, 14, WS_VISIBLE | WS_TABSTOP,
+                           0},
     };
     table.addDialog(kDialogResource, dialog);
 }
 
-CSampleApp* sampleApp() { return dynamic_cast<CSampleApp*>(AfxGetApp()); }
+CSampleApp* sampleApp() {
+    return dynamic_cast<CSampleApp*>(AfxGetApp());
+}
 
 // Dialog.
 
@@ -58,18 +61,9 @@ CSampleFrame::~CSampleFrame() = default;
 int CSampleFrame::OnCreate(LPCREATESTRUCT cs) {
     if (CFrameWnd::OnCreate(cs) == -1) return -1;
     if (!m_wndStatusBar.Create(this)) return -1;
-    static const UINT indicators[] = {ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL};
+    static const UINT indicators[] = {ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM,
+                                      ID_INDICATOR_SCRL};
     if (!m_wndStatusBar.SetIndicators(indicators, 4)) return -1;
-    NOTIFYICONDATAA data{};
-    data.cbSize = NOTIFYICONDATAA_V1_SIZE;
-    data.hWnd = m_hWnd;
-    data.uID = 1;
-    data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
-    data.uCallbackMessage = g_trayMessage;
-    data.hIcon = AfxGetApp()->LoadIcon(kFrameResource);
-    std::snprintf(data.szTip, sizeof data.szTip, "%s", kTitle);
-    Shell_NotifyIconA(NIM_ADD, &data);
-    m_iconShown = true;
     SetTimer(kTimerId, kTimerPeriodMs);
     return 0;
 }
@@ -90,14 +84,28 @@ void CSampleFrame::OnClose() {
 void CSampleFrame::OnTimer(UINT_PTR id) {
     if (id != kTimerId) return;
     if (auto* app = sampleApp()) app->log("tick");
-    if (m_dialog.shown()) m_dialog.OnTick();
+    if (!m_iconShown) {
+        // As the monitor does, the icon comes with the first tick, so a second instance,
+        // which ends before it, never shows one.
+        NOTIFYICONDATAA data{};
+        data.cbSize = NOTIFYICONDATAA_V1_SIZE;
+        data.hWnd = m_hWnd;
+        data.uID = 1;
+        data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+        data.uCallbackMessage = g_trayMessage;
+        data.hIcon = AfxGetApp()->LoadIcon(kFrameResource);
+        std::snprintf(data.szTip, sizeof data.szTip, "%s", kTitle);
+        Shell_NotifyIconA(NIM_ADD, &data);
+        m_iconShown = true;
+    }
+    if (sampleApp()->dialog.shown()) sampleApp()->dialog.OnTick();
 }
 
 LRESULT CSampleFrame::OnIconPressed(WPARAM, LPARAM lParam) {
     switch (static_cast<UINT>(lParam)) {
         case WM_LBUTTONDBLCLK:
-            if (!m_dialog.shown()) {
-                INT_PTR result = m_dialog.DoModal();
+            if (!sampleApp()->dialog.shown()) {
+                INT_PTR result = sampleApp()->dialog.DoModal();
                 if (auto* app = sampleApp()) app->log("dialog returned " + std::to_string(result));
             }
             break;
@@ -112,25 +120,27 @@ LRESULT CSampleFrame::OnIconPressed(WPARAM, LPARAM lParam) {
             menu.DestroyMenu();
             break;
         }
-        default: break;
+        default:
+            break;
     }
     return 0;
 }
 
 void CSampleFrame::OnTrayCommand(UINT id) {
     if (id == ID_TRAY_EXIT) OnClose();
-    if (id == ID_TRAY_ABOUT && !m_dialog.shown()) m_dialog.DoModal();
+    if (id == ID_TRAY_ABOUT && !sampleApp()->dialog.shown()) sampleApp()->dialog.DoModal();
 }
 
 const MessageMap* CSampleFrame::GetMessageMap() const {
-    static const MessageMap map{CFrameWnd::GetMessageMap(),
-                                {
-                                    msgmap::onCreate(&CSampleFrame::OnCreate),
-                                    msgmap::onClose(&CSampleFrame::OnClose),
-                                    msgmap::onTimer(&CSampleFrame::OnTimer),
-                                    msgmap::onRegisteredMessage(g_trayMessage, &CSampleFrame::OnIconPressed),
-                                    msgmap::onCommandRange(2000, 2024, &CSampleFrame::OnTrayCommand),
-                                }};
+    static const MessageMap map{
+        CFrameWnd::GetMessageMap(),
+        {
+            msgmap::onCreate(&CSampleFrame::OnCreate),
+            msgmap::onClose(&CSampleFrame::OnClose),
+            msgmap::onTimer(&CSampleFrame::OnTimer),
+            msgmap::onRegisteredMessage(g_trayMessage, &CSampleFrame::OnIconPressed),
+            msgmap::onCommandRange(2000, 2024, &CSampleFrame::OnTrayCommand),
+        }};
     return &map;
 }
 
@@ -138,7 +148,9 @@ const MessageMap* CSampleFrame::GetMessageMap() const {
 
 CSampleApp::CSampleApp() = default;
 
-void CSampleApp::log(const std::string& what) { events.push_back(Event{what, skyglass::platform::Clock::instance().now()}); }
+void CSampleApp::log(const std::string& what) {
+    events.push_back(Event{what, skyglass::platform::Clock::instance().now()});
+}
 
 BOOL CSampleApp::InitInstance() {
     registerResources();
@@ -151,7 +163,8 @@ BOOL CSampleApp::InitInstance() {
     Enable3dControls();
     SetRegistryKey("Kovix");
     LoadStdProfileSettings(4);
-    AddDocTemplate(new CSingleDocTemplate(kFrameResource, runtimeClass<CSampleDoc>(), runtimeClass<CSampleFrame>(),
+    AddDocTemplate(new CSingleDocTemplate(kFrameResource, runtimeClass<CSampleDoc>(),
+                                          runtimeClass<CSampleFrame>(),
                                           runtimeClass<CSampleView>()));
     CCommandLineInfo cmdInfo;
     ParseCommandLine(cmdInfo);
@@ -166,6 +179,8 @@ BOOL CSampleApp::InitInstance() {
         return FALSE;
     }
     log("started");
+    std::printf("instance started\n");
+    std::fflush(stdout);
     return TRUE;
 }
 

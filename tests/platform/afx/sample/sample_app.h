@@ -32,19 +32,19 @@ struct Event {
 };
 
 class CSampleDialog : public CDialog {
-public:
+  public:
     CSampleDialog();
     BOOL OnInitDialog() override;
     // A timer tick seen while the dialog is open; closes it on the kTicksToClose-th.
     void OnTick();
     bool shown() const { return m_hWnd != nullptr; }
 
-private:
+  private:
     int m_ticks = 0;
 };
 
 class CSampleFrame : public CFrameWnd {
-public:
+  public:
     CSampleFrame();
     ~CSampleFrame() override;
     const MessageMap* GetMessageMap() const override;
@@ -55,7 +55,6 @@ public:
     LRESULT OnIconPressed(WPARAM wParam, LPARAM lParam);
     void OnTrayCommand(UINT id);
 
-    CSampleDialog m_dialog;
     CStatusBar m_wndStatusBar;
     bool m_iconShown = false;
 };
@@ -63,17 +62,20 @@ public:
 class CSampleDoc : public CDocument {};
 
 class CSampleView : public CView {
-public:
+  public:
     void OnDraw(CDC*) override {}
 };
 
 class CSampleApp : public CWinApp {
-public:
+  public:
     CSampleApp();
     BOOL InitInstance() override;
 
     std::vector<Event> events;  // on the UI thread
     void log(const std::string& what);
+    // Lives as long as the application, as the monitor's dialog does, so that its window
+    // may go with the frame while its modal loop runs.
+    CSampleDialog dialog;
 };
 
 CSampleApp* sampleApp();
