@@ -62,19 +62,19 @@ void CLanguageFile::SetLanguage(LPCSTR name) {
     m_currentLanguage = name ? name : "";
 }
 
-std::string CLanguageFile::GetLanguage() const {
-    return m_currentLanguage;
+CString CLanguageFile::GetLanguage() const {
+    return CString(m_currentLanguage);
 }
 
-std::string CLanguageFile::GetUiText(LPCSTR key, LPCSTR defaultText) const {
+CString CLanguageFile::GetUiText(LPCSTR key, LPCSTR defaultText) const {
     const char* fallback = defaultText ? defaultText : "";
     // With no file attached there is nothing to ask; the profile functions would take a
     // bare name for a file in the Windows folder.
-    if (m_fileName.empty() || !key) return fallback;
+    if (m_fileName.empty() || !key) return CString(fallback);
     char buffer[kLanguageTextBufferSize];
     const DWORD length = GetPrivateProfileStringA(m_currentLanguage.c_str(), key, fallback, buffer,
                                                   kLanguageTextBufferSize, m_fileName.c_str());
-    return std::string(buffer, std::min(length, kLanguageTextBufferSize - 1));
+    return CString(buffer, static_cast<int>(std::min(length, kLanguageTextBufferSize - 1)));
 }
 
 std::string ChooseMonitorLanguageFile() {

@@ -15,6 +15,7 @@
 //   A missing file or list section leaves the list and the current language empty.
 // - SetLanguage(name) makes `name` the current language (null counts as empty).
 // - GetLanguage() returns a copy of the current language.
+// Texts are CStrings, so that callers pass them straight to SetWindowText and the like.
 // - GetUiText(key, default) returns the text of `key` in the current language, or the
 //   default when no file is attached or the file, section or key does not exist. A null
 //   default counts as empty. Every call asks the profile functions again, so an edited
@@ -24,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/afx/cstring.h"
 #include "platform/win32/win32_types.h"
 
 class CLanguageFile {
@@ -40,8 +42,8 @@ class CLanguageFile {
 
     BOOL Load(LPCSTR fileName, LPCSTR listSection);
     void SetLanguage(LPCSTR name);
-    std::string GetLanguage() const;
-    std::string GetUiText(LPCSTR key, LPCSTR defaultText) const;
+    CString GetLanguage() const;
+    CString GetUiText(LPCSTR key, LPCSTR defaultText) const;
 
     // What was loaded, for the programs' diagnostics and the tests.
     const std::vector<std::string>& Languages() const { return m_languages; }
