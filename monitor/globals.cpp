@@ -4,6 +4,7 @@
 
 #include "monitor/globals.h"
 
+#include "monitor/animated_picture.h"
 #include "monitor/language_file.h"
 #include "monitor/main_dialog.h"
 #include "monitor/skyglass_app.h"
@@ -28,6 +29,8 @@ CLanguageFile g_languageFile;
 UINT g_nIconPressedMsg = 0;
 
 // 3. The logo controls of the Status and About pages.
+CAnimatedPicture g_statusLogo;
+CAnimatedPicture g_aboutLogo;
 
 // 4. The Security page's four WEP key texts.
 CString g_strWepKey[4];

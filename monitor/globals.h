@@ -10,6 +10,7 @@
 #include "platform/afx/cstring.h"
 #include "platform/win32/win32_types.h"
 
+class CAnimatedPicture;
 class CLanguageFile;
 class CMainFrame;
 class CMainDialog;
@@ -24,6 +25,10 @@ extern CLanguageFile g_languageFile;
 // the command line chooses after static construction).
 inline constexpr const char* kIconPressedMessageName = "MONITOR_ICON_PRESSED";
 extern UINT g_nIconPressedMsg;
+
+// The logos of the Status page (control 1106) and of the About page (control 1107).
+extern CAnimatedPicture g_statusLogo;
+extern CAnimatedPicture g_aboutLogo;
 
 extern CSkyglassApp theApp;
 
