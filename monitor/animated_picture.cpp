@@ -157,8 +157,7 @@ void CAnimatedPicture::Start() {
     if (!m_bSurfaceReady) return;
     if (m_bGif && m_pShared->m_frames.size() >= 2) {
         if (m_hThread) return;  // one animation thread per control
-        HWND hwnd = m_hWnd;
-        m_pShared->m_invalidate = [hwnd] { ::InvalidateRect(hwnd, nullptr, FALSE); };
+        m_pShared->m_invalidate = MakeRepaintRequest();
         auto* parameter = new std::shared_ptr<CAnimationState>(m_pShared);
         HANDLE thread = CreateThread(nullptr, 0, &CAnimationState::ThreadProc, parameter,
                                      CREATE_SUSPENDED, nullptr);
@@ -210,6 +209,11 @@ void CAnimatedPicture::Clear() {
     m_nColorTableLen = 0;
     m_bGif = false;
     m_pShared->m_clrBack = RGB(255, 255, 255);
+}
+
+std::function<void()> CAnimatedPicture::MakeRepaintRequest() {
+    HWND hwnd = m_hWnd;
+    return [hwnd] { ::InvalidateRect(hwnd, nullptr, FALSE); };
 }
 
 void CAnimatedPicture::OnPaint() {

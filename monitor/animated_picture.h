@@ -13,6 +13,7 @@
 // - OnPaint copies the surface to the control; the surface and the frames are shared
 //   with the thread under one lock (CAnimationState).
 
+#include <functional>
 #include <memory>
 
 #include "monitor/animation_state.h"
@@ -52,6 +53,9 @@ class CAnimatedPicture : public CAnimatedPictureBase, protected CGifParser {
     bool LoadStill(HGLOBAL hGlobal, DWORD nSize);
     void OnPaint();
     void OnDestroy();
+    // What the animation thread calls to have the control repainted (it must not touch
+    // the control object: the thread may outlive it).
+    virtual std::function<void()> MakeRepaintRequest();
 
     using CGifParser::m_sizePicture;
     bool m_bGif = false;
