@@ -1,0 +1,132 @@
+#include "platform/backends/gtk/gtk_support.h"
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "platform/win32/sync.h"
+
+namespace skyglass::platform::gtkbackend {
+namespace {
+
+std::atomic<DWORD> g_guiThread{0};
+
+gboolean runInvoked(gpointer data) {
+    auto* fn = static_cast<std::function<void()>*>(data);
+    (*fn)();
+    return G_SOURCE_REMOVE;
+}
+
+void freeInvoked(gpointer data) {
+    delete static_cast<std::function<void()>*>(data);
+}
+
+}  // namespace
+
+bool claimGuiThread() {
+    DWORD self = GetCurrentThreadId();
+    DWORD expected = 0;
+    if (g_guiThread.compare_exchange_strong(expected, self)) return true;
+    return expected == self;
+}
+
+bool onGuiThread() {
+    DWORD gui = g_guiThread.load();
+    return gui != 0 && gui == GetCurrentThreadId();
+}
+
+DWORD guiThread() {
+    return g_guiThread.load();
+}
+
+void invokeOnGui(std::function<void()> fn, bool direct) {
+    if (direct && onGuiThread()) {
+        fn();
+        return;
+    }
+    auto* copy = new std::function<void()>(std::move(fn));
+    GSource* source = g_idle_source_new();
+    g_source_set_priority(source, G_PRIORITY_DEFAULT);
+    g_source_set_callback(source, runInvoked, copy, freeInvoked);
+    g_source_attach(source, g_main_context_default());
+    g_source_unref(source);
+    g_main_context_wakeup(g_main_context_default());
+}
+
+bool tracing() {
+    static const bool on = [] {
+        const char* v = std::getenv("SKYGLASS_GTK_TRACE");
+        return v && *v && std::string(v) != "0";
+    }();
+    return on;
+}
+
+void trace(const std::string& line) {
+    if (!tracing()) return;
+    std::fprintf(stderr, "gtk-trace: %s\n", line.c_str());
+    std::fflush(stderr);
+}
+
+std::string mnemonicText(const std::string& text) {
+    std::string out;
+    out.reserve(text.size() + 4);
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '&') {
+            if (i + 1 < text.size() && text[i + 1] == '&') {
+                out += '&';
+                ++i;
+            } else if (i + 1 < text.size()) {
+                out += '_';
+            }
+        } else if (c == '_') {
+            out += "__";
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string plainText(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '&') {
+            if (i + 1 < text.size() && text[i + 1] == '&') {
+                out += '&';
+                ++i;
+            }
+            continue;
+        }
+        out += text[i];
+    }
+    return out;
+}
+
+SignalBlock::SignalBlock(std::initializer_list<gpointer> instances, gpointer data)
+    : SignalBlock(std::vector<gpointer>(instances), data) {}
+
+SignalBlock::SignalBlock(const std::vector<gpointer>& instances, gpointer data) : m_data(data) {
+    for (gpointer instance : instances) {
+        if (!instance) continue;
+        g_signal_handlers_block_matched(instance, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr,
+                                        data);
+        m_instances.push_back(instance);
+    }
+}
+
+SignalBlock::~SignalBlock() {
+    for (gpointer instance : m_instances)
+        g_signal_handlers_unblock_matched(instance, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr,
+                                          m_data);
+}
+
+void disconnectHandlers(gpointer instance, gpointer data) {
+    if (instance)
+        g_signal_handlers_disconnect_matched(instance, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr,
+                                             data);
+}
+
+}  // namespace skyglass::platform::gtkbackend

@@ -1,0 +1,53 @@
+#pragma once
+// What every part of the GTK backend shares: the one thread that may call GTK, the trace
+// lines, text conversion and signal blocking.
+
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "platform/backends/gtk/gtk_headers.h"
+#include "platform/win32/win32_types.h"
+
+namespace skyglass::platform::gtkbackend {
+
+// GTK is not thread-safe: one thread makes every GTK call. It is the first thread that
+// shows something (creates a peer, a tray icon, a box); claimGuiThread() returns true
+// on that thread, false on every other one. guiThread() is 0 until then.
+bool claimGuiThread();
+bool onGuiThread();
+DWORD guiThread();
+// Runs fn on the GUI thread at its next main-context iteration; safe from any thread.
+// Directly when called on the GUI thread and `direct` is true.
+void invokeOnGui(std::function<void()> fn, bool direct = true);
+
+// Trace lines ($SKYGLASS_GTK_TRACE=1): "gtk-trace: <text>" on standard error.
+bool tracing();
+void trace(const std::string& line);
+
+// Window texts use '&' before the access key ("&&" for an ampersand); GTK uses '_'.
+std::string mnemonicText(const std::string& text);
+// The text as shown, access-key marks removed.
+std::string plainText(const std::string& text);
+
+// Blocks, for its lifetime, every handler connected with `data` on the given objects,
+// so that mirroring the layer's state into a widget does not come back as a person's
+// action.
+class SignalBlock {
+  public:
+    SignalBlock(std::initializer_list<gpointer> instances, gpointer data);
+    SignalBlock(const std::vector<gpointer>& instances, gpointer data);
+    ~SignalBlock();
+    SignalBlock(const SignalBlock&) = delete;
+    SignalBlock& operator=(const SignalBlock&) = delete;
+
+  private:
+    std::vector<gpointer> m_instances;
+    gpointer m_data;
+};
+
+// Disconnects every handler connected with `data` on `instance` (a peer going away).
+void disconnectHandlers(gpointer instance, gpointer data);
+
+}  // namespace skyglass::platform::gtkbackend

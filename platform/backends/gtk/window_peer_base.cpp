@@ -1,0 +1,143 @@
+#include "platform/backends/gtk/window_peer_base.h"
+
+#include <algorithm>
+
+#include "platform/afx/window_functions.h"
+#include "platform/afx/window_styles.h"
+
+namespace skyglass::platform::gtkbackend {
+
+GtkPeer::GtkPeer(HWND hwnd) : m_hwnd(hwnd) {}
+
+GtkPeer::~GtkPeer() {
+    for (gpointer instance : m_instances) disconnectHandlers(instance, this);
+    if (m_outer) {
+        // Destroying takes the widget out of its container (or closes the top-level
+        // window) and what is inside it; our own reference is the last one.
+        gtk_widget_destroy(m_outer);
+        g_object_unref(m_outer);
+        m_outer = nullptr;
+    }
+}
+
+GtkPeer* GtkPeer::of(HWND hwnd) {
+    WindowRecord* r = windowRecord(hwnd);
+    return r ? dynamic_cast<GtkPeer*>(r->peer.get()) : nullptr;
+}
+
+void GtkPeer::start() {
+    m_outer = build();
+    if (!m_outer) return;
+    // The peer keeps its own reference, so the widget stays valid (if dead) even when a
+    // container is destroyed before the peers of its children.
+    g_object_ref_sink(m_outer);
+    if (!placesItself()) place();
+    if (GtkWidget* focus = focusWidget())
+        connect(focus, "focus-in-event", G_CALLBACK(&GtkPeer::onFocusIn));
+    update(aspect::kAll);
+}
+
+void GtkPeer::place() {
+    WindowRecord* r = record();
+    if (!r) return;
+    // The nearest ancestor with a child area holds the widget; windows in between only
+    // add their offsets.
+    int x = r->rect.left, y = r->rect.top;
+    for (HWND p = r->parent; p;) {
+        WindowRecord* pr = windowRecord(p);
+        if (!pr) break;
+        GtkPeer* peer = of(p);
+        if (peer && peer->childArea()) {
+            gtk_fixed_put(peer->childArea(), m_outer, x, y);
+            return;
+        }
+        if (!(pr->style & WS_CHILD)) break;
+        x += pr->rect.left;
+        y += pr->rect.top;
+        p = pr->parent;
+    }
+    // No ancestor shows anything: the widget stays unplaced (and so unseen).
+}
+
+GtkWindow* GtkPeer::toplevelWindow() const {
+    if (!m_outer) return nullptr;
+    GtkWidget* top = gtk_widget_get_toplevel(m_outer);
+    return top && GTK_IS_WINDOW(top) ? GTK_WINDOW(top) : nullptr;
+}
+
+void GtkPeer::update(unsigned aspects) {
+    WindowRecord* r = record();
+    if (!r || !m_outer) return;
+    if (!placesItself()) {
+        auto block = quiet();
+        if (aspects & (aspect::kVisible | aspect::kStyle))
+            gtk_widget_set_visible(m_outer, (r->style & WS_VISIBLE) != 0);
+        if (aspects & (aspect::kEnabled | aspect::kStyle))
+            gtk_widget_set_sensitive(m_outer, (r->style & WS_DISABLED) == 0);
+        if (aspects & aspect::kGeometry) {
+            int width = std::max<LONG>(0, r->rect.right - r->rect.left);
+            int height = std::max<LONG>(0, r->rect.bottom - r->rect.top);
+            gtk_widget_set_size_request(m_outer, width, height);
+            GtkWidget* parent = gtk_widget_get_parent(m_outer);
+            if (parent && GTK_IS_FIXED(parent)) {
+                int x = r->rect.left, y = r->rect.top;
+                for (HWND p = r->parent; p;) {
+                    GtkPeer* peer = of(p);
+                    if (peer && peer->childArea()) break;
+                    WindowRecord* pr = windowRecord(p);
+                    if (!pr || !(pr->style & WS_CHILD)) break;
+                    x += pr->rect.left;
+                    y += pr->rect.top;
+                    p = pr->parent;
+                }
+                gtk_fixed_move(GTK_FIXED(parent), m_outer, x, y);
+            }
+        }
+    }
+    mirror(aspects);
+    if (aspects & aspect::kFocus) {
+        GtkWidget* focus = focusWidget();
+        if (focus && GetFocus() == m_hwnd && !gtk_widget_has_focus(focus)) {
+            auto block = quiet();
+            gtk_widget_grab_focus(focus);
+        }
+    }
+}
+
+void GtkPeer::connect(gpointer instance, const char* signal, GCallback handler, bool after) {
+    if (!instance) return;
+    gulong id = after ? g_signal_connect_after(instance, signal, handler, this)
+                      : g_signal_connect(instance, signal, handler, this);
+    if (id == 0) {
+        trace(std::string("no signal \"") + signal + "\" on " + G_OBJECT_TYPE_NAME(instance));
+        return;
+    }
+    for (gpointer known : m_instances)
+        if (known == instance) return;
+    m_instances.push_back(instance);
+}
+
+bool GtkPeer::act(const PersonAction& action) {
+    bool ok = postPersonAction(m_hwnd, action);
+    if (tracing())
+        trace(std::string("action ") + personActionName(action.kind) + " on window " +
+              std::to_string(GetDlgCtrlID(m_hwnd)) + (ok ? "" : " refused"));
+    return ok;
+}
+
+bool GtkPeer::act(PersonActionKind kind, int index, int value) {
+    PersonAction a;
+    a.kind = kind;
+    a.index = index;
+    a.value = value;
+    return act(a);
+}
+
+gboolean GtkPeer::onFocusIn(GtkWidget*, GdkEvent*, gpointer self) {
+    auto* peer = static_cast<GtkPeer*>(self);
+    // The person moved the focus here (a click, Tab): the layer decides and tells us.
+    if (GetFocus() != peer->m_hwnd) peer->act(PersonActionKind::Focus);
+    return FALSE;
+}
+
+}  // namespace skyglass::platform::gtkbackend
