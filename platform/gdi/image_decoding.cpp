@@ -11,8 +11,8 @@ namespace skyglass::platform::gdi {
 namespace {
 
 // Pictures beyond this many pixels are refused rather than allocated.
-constexpr long long kMaxPixels = 32LL * 1024 * 1024;
-constexpr int kMaxSide = 16384;
+constexpr long long kMaxPixels = 4LL * 1024 * 1024;
+constexpr int kMaxSide = 4096;
 
 unsigned read16(std::span<const std::uint8_t> d, std::size_t at) {
     return static_cast<unsigned>(d[at]) | (static_cast<unsigned>(d[at + 1]) << 8);
@@ -64,9 +64,88 @@ SurfacePtr surfaceFromPixbuf(GdkPixbuf* pixbuf) {
     return surface;
 }
 
+const char* loaderType(ImageFormat format) {
+    switch (format) {
+        case ImageFormat::Gif:
+            return "gif";
+        case ImageFormat::Png:
+            return "png";
+        case ImageFormat::Bmp:
+            return "bmp";
+        case ImageFormat::Ico:
+            return "ico";
+        case ImageFormat::Jpeg:
+            return "jpeg";
+        default:
+            return nullptr;
+    }
+}
+
+bool withinLimits(long long width, long long height) {
+    if (width < 0) width = -width;
+    if (height < 0) height = -height;
+    return width <= kMaxSide && height <= kMaxSide && width * height <= kMaxPixels;
+}
+
+// The size a file's header announces, checked before any loader sees the data: a loader
+// allocates for that size first, and shrinking a huge image afterwards decodes it whole.
+bool headerSizeAcceptable(ImageFormat format, std::span<const std::uint8_t> d) {
+    auto dib = [&](std::size_t at, bool icon) {
+        if (d.size() < at + 12) return false;
+        std::uint32_t headerSize = read32(d, at);
+        // The header sizes the format defines; a loader reads (and allocates) what it says.
+        if (headerSize != 12 && headerSize != 40 && headerSize != 52 && headerSize != 56 &&
+            headerSize != 64 && headerSize != 108 && headerSize != 124)
+            return false;
+        long long w, h;
+        if (headerSize == 12) {
+            w = read16(d, at + 4);
+            h = read16(d, at + 6);
+        } else {
+            w = static_cast<std::int32_t>(read32(d, at + 4));
+            h = static_cast<std::int32_t>(read32(d, at + 8));
+        }
+        if (icon) h /= 2;  // image and mask
+        return withinLimits(w, h);
+    };
+    switch (format) {
+        case ImageFormat::Gif:
+            return d.size() >= 10 && withinLimits(read16(d, 6), read16(d, 8));
+        case ImageFormat::Png: {
+            if (d.size() < 24) return false;
+            auto be32 = [&](std::size_t at) {
+                return (static_cast<long long>(d[at]) << 24) | (d[at + 1] << 16) |
+                       (d[at + 2] << 8) | d[at + 3];
+            };
+            return withinLimits(be32(16), be32(20));
+        }
+        case ImageFormat::Bmp:
+            // The pixels must start inside the file.
+            return d.size() >= 14 && read32(d, 10) < d.size() && dib(14, false);
+        case ImageFormat::Ico: {
+            // One entry at a time (decodeIconImages): its image follows the directory.
+            if (d.size() < 22) return false;
+            std::uint32_t offset = read32(d, 18);
+            if (offset >= d.size()) return false;
+            auto body = d.subspan(offset);
+            if (sniffFormat(body) == ImageFormat::Png)
+                return headerSizeAcceptable(ImageFormat::Png, body);
+            return dib(offset, true);
+        }
+        default:
+            return true;  // JPEG: the loader shrinks while decoding
+    }
+}
+
 SurfacePtr decodeWithPixbuf(std::span<const std::uint8_t> data) {
     if (data.empty()) return nullptr;
-    GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
+    if (!headerSizeAcceptable(sniffFormat(data), data)) return nullptr;
+    // The format is known from the first bytes: ask its loader alone, so that no other
+    // loader is tried on the data.
+    const char* type = loaderType(sniffFormat(data));
+    if (!type) return nullptr;
+    GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type(type, nullptr);
+    if (!loader) return nullptr;
     SizeGuard guard;
     g_signal_connect(loader, "size-prepared", G_CALLBACK(onSizePrepared), &guard);
     GError* error = nullptr;

@@ -222,8 +222,26 @@ TEST(Pictures, UnreadableDataFailsCleanly) {
     badVersion[4] = '0';  // "GIF80a"
     Bytes noImage(gif.begin(), gif.begin() + 13 + 768);
     noImage.push_back(0x3B);
-    const Bytes cases[] = {Bytes{}, Bytes{'h', 'e', 'l', 'l', 'o'}, truncated,
-                           noImage, Bytes{'B', 'M', 0, 0},          Bytes{0, 0, 1, 0, 1, 0}};
+    // Forged headers that would make a loader allocate gigabytes.
+    Bytes bmp = buildBmp(3, 2, [](int, int) { return Rgb{1, 2, 3}; });
+    Bytes hugeBmp = bmp;
+    hugeBmp[18 + 3] = 0x10;  // width 0x10000003
+    Bytes hugeHeader = bmp;
+    hugeHeader[14 + 3] = 0xB4;  // info header of 3 GB
+    Bytes farPixels = bmp;
+    farPixels[10 + 3] = 0xC9;  // pixels 3 GB into a 78-byte file
+    Bytes hugeGif = gif;
+    hugeGif[6] = hugeGif[7] = hugeGif[8] = hugeGif[9] = 0xFF;  // 65535 x 65535
+    const Bytes cases[] = {hugeBmp,
+                           hugeHeader,
+                           farPixels,
+                           hugeGif,
+                           Bytes{},
+                           Bytes{'h', 'e', 'l', 'l', 'o'},
+                           truncated,
+                           noImage,
+                           Bytes{'B', 'M', 0, 0},
+                           Bytes{0, 0, 1, 0, 1, 0}};
     for (const auto& data : cases) {
         HRESULT hr = S_OK;
         IPicture* picture = nullptr;
