@@ -7,6 +7,7 @@
 #include "platform/afx/cmenu.h"
 #include "platform/afx/cobject.h"
 #include "platform/afx/collections.h"
+#include "platform/afx/controls.h"
 #include "platform/afx/cstring.h"
 #include "platform/afx/cwinapp.h"
 #include "platform/afx/cwnd.h"

@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "platform/afx/cwnd.h"
+#include "platform/afx/standard_controls.h"
 #include "platform/afx/thread_queue.h"
 #include "platform/afx/title_locks.h"
 #include "platform/afx/window_internal.h"
@@ -336,6 +337,7 @@ void registerBuiltins() {
     add("AfxFrameOrView", WindowKind::Generic, nullptr);
     add("AfxControlBar", WindowKind::Generic, nullptr);
     add("msctls_statusbar32", WindowKind::StatusBar, nullptr);
+    registerStandardControls();
 }
 }  // namespace
 
