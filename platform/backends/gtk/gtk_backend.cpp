@@ -56,6 +56,7 @@ void runPendingEvents() {
 }
 
 std::atomic<long> g_lastPointerX{0}, g_lastPointerY{0};
+std::atomic<std::size_t> g_peersMade{0};
 
 class GtkBackend final : public Backend {
   public:
@@ -64,6 +65,7 @@ class GtkBackend final : public Backend {
         // Icons still shown go with the backend. It is dropped at the end of the program
         // or of a test, when the thread that showed them no longer uses GTK.
         m_tray.reset();
+        releaseGuiThread();
     }
 
     std::string_view name() const override { return "gtk"; }
@@ -119,7 +121,9 @@ class GtkBackend final : public Backend {
             return nullptr;
         }
         installStyles();
-        return makePeer(hwnd);
+        auto peer = makePeer(hwnd);
+        if (peer) ++g_peersMade;
+        return peer;
     }
 
     SIZE dialogBaseUnits(const std::string& face, int pointSize) override {
@@ -202,6 +206,10 @@ class GtkBackend final : public Backend {
 
 }  // namespace
 }  // namespace gtkbackend
+
+std::size_t gtkPeersMade() {
+    return gtkbackend::g_peersMade.load();
+}
 
 void registerGtkBackend() {
     registerBackend(

@@ -10,8 +10,14 @@
 // $SKYGLASS_GTK_TRACE=1 makes the backend print one line per thing it shows or is asked
 // to do ("gtk-trace: ...") on standard error; the desktop end-to-end test waits on them.
 
+#include <cstddef>
+
 namespace skyglass::platform {
 
 void registerGtkBackend();
+
+// How many windows the GTK backend has shown (made peers for) in this process; a test
+// that must run on this backend checks that it did.
+std::size_t gtkPeersMade();
 
 }  // namespace skyglass::platform

@@ -40,6 +40,10 @@ DWORD guiThread() {
     return g_guiThread.load();
 }
 
+void releaseGuiThread() {
+    g_guiThread.store(0);
+}
+
 void invokeOnGui(std::function<void()> fn, bool direct) {
     if (direct && onGuiThread()) {
         fn();

@@ -18,6 +18,8 @@ namespace skyglass::platform::gtkbackend {
 bool claimGuiThread();
 bool onGuiThread();
 DWORD guiThread();
+// Lets another thread claim GTK (the backend was dropped; its thread is done with GTK).
+void releaseGuiThread();
 // Runs fn on the GUI thread at its next main-context iteration; safe from any thread.
 // Directly when called on the GUI thread and `direct` is true.
 void invokeOnGui(std::function<void()> fn, bool direct = true);

@@ -32,6 +32,7 @@ namespace {
 
 constexpr int kTrayIconSize = 16;
 constexpr int kStandInIconSize = 32;
+constexpr const char* kNoPictureIcon = "application-x-executable";
 
 std::string geometryOf(GtkStatusIcon* status) {
     GdkRectangle area{};
@@ -47,6 +48,13 @@ gboolean onButton(GtkStatusIcon*, GdkEventButton* event, gpointer data) {
 
 gboolean onStandInButton(GtkWidget*, GdkEventButton* event, gpointer data) {
     return static_cast<TrayIcons::Entry*>(data)->button(event) ? TRUE : FALSE;
+}
+
+gboolean onSizeChanged(GtkStatusIcon* status, gint, gpointer data) {
+    auto* e = static_cast<TrayIcons::Entry*>(data);
+    if (gtk_status_icon_is_embedded(status))
+        trace("tray icon " + std::to_string(e->view.id) + " embedded at " + geometryOf(status));
+    return FALSE;  // let GTK pick the picture's size
 }
 
 void onEmbeddedChanged(GObject*, GParamSpec*, gpointer data) {
@@ -80,21 +88,29 @@ TrayIcons::Entry::~Entry() {
 void TrayIcons::Entry::show() {
     GdkPixbuf* small = iconPixbuf(view.icon, kTrayIconSize);
     if (!status) {
-        status = small ? gtk_status_icon_new_from_pixbuf(small) : gtk_status_icon_new();
+        status = gtk_status_icon_new();
         gtk_status_icon_set_name(status, "skyglass-tray");
         gtk_status_icon_set_title(status, view.tip.c_str());
         g_signal_connect(status, "button-press-event", G_CALLBACK(onButton), this);
         g_signal_connect(status, "button-release-event", G_CALLBACK(onButton), this);
         g_signal_connect(status, "notify::embedded", G_CALLBACK(onEmbeddedChanged), this);
+        g_signal_connect(status, "size-changed", G_CALLBACK(onSizeChanged), this);
         embedCheck = g_timeout_add(kEmbedWaitMs, onEmbedWaitOver, this);
-    } else if (small) {
-        gtk_status_icon_set_from_pixbuf(status, small);
     }
+    // An icon without a picture still needs a place a person can click.
+    if (small)
+        gtk_status_icon_set_from_pixbuf(status, small);
+    else
+        gtk_status_icon_set_from_icon_name(status, kNoPictureIcon);
     gtk_status_icon_set_tooltip_text(status, view.tip.c_str());
     gtk_status_icon_set_visible(status, TRUE);
     if (standIn) {
         GdkPixbuf* big = iconPixbuf(view.icon, kStandInIconSize);
-        gtk_image_set_from_pixbuf(GTK_IMAGE(standInImage), big);
+        if (big)
+            gtk_image_set_from_pixbuf(GTK_IMAGE(standInImage), big);
+        else
+            gtk_image_set_from_icon_name(GTK_IMAGE(standInImage), kNoPictureIcon,
+                                         GTK_ICON_SIZE_DND);
         if (big) g_object_unref(big);
         gtk_widget_set_tooltip_text(standIn, view.tip.c_str());
         gtk_window_set_title(GTK_WINDOW(standIn), view.tip.c_str());
@@ -125,7 +141,8 @@ void TrayIcons::Entry::showStandIn() {
     GtkWidget* box = gtk_event_box_new();
     gtk_widget_add_events(box, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK);
     GdkPixbuf* big = iconPixbuf(view.icon, kStandInIconSize);
-    standInImage = big ? gtk_image_new_from_pixbuf(big) : gtk_image_new();
+    standInImage = big ? gtk_image_new_from_pixbuf(big)
+                       : gtk_image_new_from_icon_name(kNoPictureIcon, GTK_ICON_SIZE_DND);
     if (big) g_object_unref(big);
     gtk_widget_set_margin_start(standInImage, 6);
     gtk_widget_set_margin_end(standInImage, 6);

@@ -1,3 +1,5 @@
+#include <cstdlib>
+
 #include "platform/afx/file_dialog_hook.h"
 #include "platform/afx/message_box.h"
 #include "platform/afx/message_queue.h"
@@ -32,8 +34,15 @@ TestDesktop::TestDesktop(bool testClock) : m_testClock(testClock) {
     registerHeadlessBackend();
     BackendOptions options;
     options.name = "headless";
+    // The same tests drive a desktop backend when the test program offers one and
+    // $SKYGLASS_BACKEND names it (the automation acts through the layer either way).
+    if (const char* env = std::getenv("SKYGLASS_BACKEND"); env && *env && backendRegistered(env))
+        options.name = env;
     options.consoleChosen = true;
-    chooseBackend(options);
+    if (!chooseBackend(options)) {
+        options.name = "headless";
+        chooseBackend(options);
+    }
     installAnswerHooks();
     clearRecords();
 }
