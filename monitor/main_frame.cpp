@@ -79,7 +79,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs) {
         !m_wndStatusBar.SetIndicators(kIndicators, static_cast<int>(std::size(kIndicators))))
         return -1;
 
-    CSkyglassApp& app = theApp;
+    CSkyglassApp& app = *GetSkyglassApp();
     const DWORD length = GetCurrentDirectoryA(sizeof app.m_szStartDir, app.m_szStartDir);
     if (length > 0 && length < sizeof app.m_szStartDir) {
         app.m_strResDir = CString(app.m_szStartDir) + "\\res\\";
@@ -108,17 +108,18 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs) {
 
 void CMainFrame::LoadTrayIcons() {
     CMainDialog* dialog = g_pMainDialog;
-    const CString& resDir = theApp.m_strResDir;
+    CSkyglassApp* app = GetSkyglassApp();
+    const CString& resDir = app->m_strResDir;
 
     const CString okFile = g_languageFile.GetUiText("TaskBarOkIcon", "");
     dialog->m_hIconOk = okFile.IsEmpty() ? nullptr : LoadIconFile(resDir + okFile);
     dialog->m_hIconWeak = okFile.IsEmpty() ? nullptr : LoadIconFile(resDir + okFile);
-    if (!dialog->m_hIconOk) dialog->m_hIconOk = theApp.LoadIcon(IDI_TRAY_OK);
-    if (!dialog->m_hIconWeak) dialog->m_hIconWeak = theApp.LoadIcon(IDI_TRAY_WEAK);
+    if (!dialog->m_hIconOk) dialog->m_hIconOk = app->LoadIcon(IDI_TRAY_OK);
+    if (!dialog->m_hIconWeak) dialog->m_hIconWeak = app->LoadIcon(IDI_TRAY_WEAK);
 
     const CString notOkFile = g_languageFile.GetUiText("TaskBarNotOkIcon", "");
     dialog->m_hIconNotOk = notOkFile.IsEmpty() ? nullptr : LoadIconFile(resDir + notOkFile);
-    if (!dialog->m_hIconNotOk) dialog->m_hIconNotOk = theApp.LoadIcon(IDI_TRAY_NOTOK);
+    if (!dialog->m_hIconNotOk) dialog->m_hIconNotOk = app->LoadIcon(IDI_TRAY_NOTOK);
 }
 
 void CMainFrame::LoadDeviceDescriptions() {
@@ -271,7 +272,7 @@ void CMainFrame::PollAdapter() {
 
     if (dialog->HasWindow() && g_pCurrentPage) g_pCurrentPage->OnPollRefresh();
 
-    if (state == STATION_STOPPED && theApp.m_nOsKind == OS_KIND_WIN95) {
+    if (state == STATION_STOPPED && GetSkyglassApp()->m_nOsKind == OS_KIND_WIN95) {
         // Windows 95 ends the monitor here, saving nothing.
         dialog->m_channel.Close();
         RemoveTrayIcon();
@@ -334,7 +335,7 @@ BOOL CMainFrame::UpdateTrayIcon(HICON icon, LPCSTR toolTip) {
 }
 
 void CMainFrame::OnClose() {
-    theApp.WriteProfileInt("Settings", "AlwaysOnTop", g_bAlwaysOnTop);
+    GetSkyglassApp()->WriteProfileInt("Settings", "AlwaysOnTop", g_bAlwaysOnTop);
     KillTimer(IDT_POLL);
     CMainDialog* dialog = g_pMainDialog;
     dialog->ReleaseAdapters();

@@ -26,3 +26,8 @@ class CSkyglassApp : public CWinApp {
     char m_szStartDir[MAX_PATH + 1] = {};
     CString m_strResDir;
 };
+
+// The running application object (the one AfxWinMain runs).
+inline CSkyglassApp* GetSkyglassApp() {
+    return static_cast<CSkyglassApp*>(AfxGetApp());
+}

@@ -1,34 +1,42 @@
 #pragma once
-// Fixtures shared by the monitor's tests: a fresh state root and a fresh current folder
-// per case, so that ".\res\..." names this case's files only.
+// Fixtures shared by the monitor's tests: a fresh current folder per case (so that
+// ".\res\..." names this case's files only), and a whole monitor run on the headless
+// desktop, the test clock and the in-process simulated adapter.
+
+#include <stdlib.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/win32/state_root.h"
 
 namespace monitor_test {
 
-// A temporary state root and, inside it, a folder that is the current folder for the
-// life of the object.
-class ScopedRunFolder {
+// A temporary folder that is the current folder for the life of the object.
+class ScopedCurrentFolder {
   public:
-    ScopedRunFolder() : m_previous(std::filesystem::current_path()) {
-        m_folder = m_root.path() / "run-folder";
-        std::filesystem::create_directories(m_folder);
+    ScopedCurrentFolder() : m_previous(std::filesystem::current_path()) {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "skyglass-run-XXXXXX").string();
+        const char* made = ::mkdtemp(pattern.data());
+        m_folder = made ? std::filesystem::path(made) : std::filesystem::temp_directory_path();
         std::filesystem::current_path(m_folder);
     }
-    ~ScopedRunFolder() {
+    ~ScopedCurrentFolder() {
         std::error_code ec;
         std::filesystem::current_path(m_previous, ec);
+        std::filesystem::remove_all(m_folder, ec);
     }
-    ScopedRunFolder(const ScopedRunFolder&) = delete;
-    ScopedRunFolder& operator=(const ScopedRunFolder&) = delete;
+    ScopedCurrentFolder(const ScopedCurrentFolder&) = delete;
+    ScopedCurrentFolder& operator=(const ScopedCurrentFolder&) = delete;
 
     const std::filesystem::path& folder() const { return m_folder; }
 
-    // Writes `text` to `relative` below the run folder, creating its folders.
+    // Writes `text` to `relative` below the folder, creating its folders.
     void writeFile(const std::filesystem::path& relative, const std::string& text) const {
         const auto path = m_folder / relative;
         std::filesystem::create_directories(path.parent_path());
@@ -37,9 +45,14 @@ class ScopedRunFolder {
     }
 
   private:
-    skyglass::platform::ScopedTempStateRoot m_root;
     std::filesystem::path m_previous;
     std::filesystem::path m_folder;
 };
+
+// A fresh state root and current folder.
+struct ScopedRunFolderRoot {
+    skyglass::platform::ScopedTempStateRoot root;
+};
+class ScopedRunFolder : private ScopedRunFolderRoot, public ScopedCurrentFolder {};
 
 }  // namespace monitor_test
