@@ -105,6 +105,8 @@ bool headerSizeAcceptable(ImageFormat format, std::span<const std::uint8_t> d) {
             w = static_cast<std::int32_t>(read32(d, at + 4));
             h = static_cast<std::int32_t>(read32(d, at + 8));
         }
+        // A palette of more than 256 entries is none a loader should allocate for.
+        if (headerSize >= 40 && (d.size() < at + 36 || read32(d, at + 32) > 256)) return false;
         if (icon) h /= 2;  // image and mask
         return withinLimits(w, h);
     };

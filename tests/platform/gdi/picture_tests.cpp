@@ -230,6 +230,8 @@ TEST(Pictures, UnreadableDataFailsCleanly) {
     hugeHeader[14 + 3] = 0xB4;  // info header of 3 GB
     Bytes farPixels = bmp;
     farPixels[10 + 3] = 0xC9;  // pixels 3 GB into a 78-byte file
+    Bytes hugePalette = bmp;
+    hugePalette[14 + 32 + 3] = 0xEC;  // a colour table of 4 G entries
     Bytes hugeGif = gif;
     hugeGif[6] = hugeGif[7] = hugeGif[8] = hugeGif[9] = 0xFF;  // 65535 x 65535
     const Bytes cases[] = {hugeBmp,
