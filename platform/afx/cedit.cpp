@@ -121,10 +121,10 @@ void setSelection(HWND hwnd, EditState* s, int start, int end) {
     notifyPeer(hwnd, aspect::kContent);
 }
 
-// A person's click in the box: the focus, with the caret after the last character.
+// A person's click in the box (after its last character): the focus, the caret at the
+// end.
 void personFocus(HWND hwnd, EditState* s) {
-    if (isFocus(hwnd)) return;
-    SetFocus(hwnd);
+    if (!isFocus(hwnd)) SetFocus(hwnd);
     if (EditState* again = controlStateOf<EditState>(hwnd); again == s)
         moveCaret(hwnd, s, textLength(hwnd));
 }
@@ -216,6 +216,10 @@ LRESULT editProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             switch (wParam) {
                 case VK_DELETE:
                     deleteForward(hwnd, s);
+                    break;
+                case VK_BACK:
+                    // The layer makes no WM_CHAR from keys: Backspace arrives as a key.
+                    typeChar(hwnd, s, '\b');
                     break;
                 case VK_LEFT:
                     moveCaret(hwnd, s, s->caret - 1);

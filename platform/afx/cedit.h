@@ -23,8 +23,9 @@
 //   no font metrics): the box shows (client width - 2 * kEditMargin) / that width
 //   characters.
 // - A person: a click (Focus) moves the focus there with the caret after the last
-//   character; typed characters replace the selection; Backspace and Delete remove the
-//   selection or one character; Left, Right, Home and End move the caret. Each typed
+//   character; typed characters (WM_CHAR) replace the selection; Backspace (the key, or
+//   the character 8) and Delete remove the selection or one character; Left, Right, Home
+//   and End move the caret. Each typed
 //   change sets the modified flag (EM_GETMODIFY), which setting the text clears.
 
 #include "platform/afx/cwnd.h"
