@@ -25,6 +25,7 @@ Clock& Clock::instance() {
 
 void Clock::useTestClock(Ms startMs) {
     std::lock_guard lk(m_mutex);
+    registerCurrentThread();  // the thread that sets the clock up drives the test
     m_test = true;
     m_virtualNow = startMs;
 }
@@ -60,6 +61,7 @@ void Clock::setDeadlockHandler(std::function<void()> handler) {
 
 void Clock::enrolThread() {
     std::lock_guard lk(m_mutex);
+    registerCurrentThread();  // the creator takes part too: it may wait on what it started
     ++m_participants;
 }
 

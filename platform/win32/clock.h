@@ -13,7 +13,8 @@
 //   waiter alone (ties: the one that started waiting first). A thread participates from
 //   its first waitUntil (or from its creation by CreateThread) until it ends. If every
 //   participant waits with no deadline, the deadlock handler runs (default: abort with
-//   a message), so a test fails instead of hanging.
+//   a message), so a test fails instead of hanging. The thread that switches to the test
+//   clock, and every thread that creates one, participates from then on as well.
 
 #include <chrono>
 #include <condition_variable>
