@@ -84,7 +84,8 @@ const char* loaderType(ImageFormat format) {
 bool withinLimits(long long width, long long height) {
     if (width < 0) width = -width;
     if (height < 0) height = -height;
-    return width <= kMaxSide && height <= kMaxSide && width * height <= kMaxPixels;
+    return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide &&
+           width * height <= kMaxPixels;
 }
 
 // The size a file's header announces, checked before any loader sees the data: a loader
