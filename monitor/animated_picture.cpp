@@ -18,7 +18,7 @@ CAnimatedPicture::~CAnimatedPicture() {
 }
 
 const MessageMap* CAnimatedPicture::GetMessageMap() const {
-    static const MessageMap map{CAnimatedPictureBase::GetMessageMap(),
+    static const MessageMap map{CStatic::GetMessageMap(),
                                 {
                                     msgmap::onPaint(&CAnimatedPicture::OnPaint),
                                     msgmap::onDestroy(&CAnimatedPicture::OnDestroy),
@@ -223,7 +223,7 @@ void CAnimatedPicture::OnPaint() {
 
 void CAnimatedPicture::OnDestroy() {
     Stop();
-    CAnimatedPictureBase::OnDestroy();
+    CStatic::OnDestroy();
 }
 
 skyglass::platform::gdi::Pixels CAnimatedPicture::SnapshotSurface() {

@@ -19,12 +19,9 @@
 #include "monitor/animation_state.h"
 #include "monitor/gif_parser.h"
 #include "platform/afx/afx.h"
+#include "platform/afx/cstatic.h"
 
-// The framework has no CStatic yet; CWnd stands in for it until it does (the control uses
-// nothing of CStatic's own).
-using CAnimatedPictureBase = CWnd;
-
-class CAnimatedPicture : public CAnimatedPictureBase, protected CGifParser {
+class CAnimatedPicture : public CStatic, protected CGifParser {
   public:
     CAnimatedPicture();
     ~CAnimatedPicture() override;

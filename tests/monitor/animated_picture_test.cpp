@@ -20,8 +20,8 @@ constexpr COLORREF kRed = RGB(255, 0, 0);
 constexpr COLORREF kGreen = RGB(0, 255, 0);
 constexpr COLORREF kBlue = RGB(0, 0, 255);
 constexpr COLORREF kMenu = RGB(10, 20, 30);
-// A plain window class: the control paints itself and needs nothing of the static class.
-constexpr const char* kClass = "AfxFrameOrView";
+constexpr const char* kHostClass = "AfxFrameOrView";
+constexpr const char* kClass = "Static";
 const std::vector<Rgb> kPalette = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
 
 HGLOBAL blockWith(const Bytes& data) {
@@ -68,7 +68,7 @@ class AnimatedPicture : public ::testing::Test {
         const INT index[] = {COLOR_MENU};
         const COLORREF color[] = {kMenu};
         SetSysColors(1, index, color);
-        ASSERT_TRUE(m_host.CreateEx(0, kClass, "host", WS_POPUP | WS_VISIBLE, 0, 0, 400, 200,
+        ASSERT_TRUE(m_host.CreateEx(0, kHostClass, "host", WS_POPUP | WS_VISIBLE, 0, 0, 400, 200,
                                     nullptr, nullptr));
         ASSERT_TRUE(Create(m_logo));
         m_baseline = skyglass::platform::gdi::liveObjectCount();
@@ -85,7 +85,6 @@ class AnimatedPicture : public ::testing::Test {
         m_host.DestroyWindow();
         ResourceTable::instance().clear();
         skyglass::platform::gdi::resetSystemColors();
-        skyglass::platform::gdi::setClientSizeProvider(nullptr);
     }
     void AddGif(const Bytes& gif) {
         m_resource = gif;
