@@ -4,6 +4,7 @@
 #include "monitor/language_file.h"
 #include "platform/afx/cwinapp.h"
 #include "platform/afx/data_exchange.h"
+#include "platform/afx/data_exchange_functions.h"
 
 CMainDialog::CMainDialog() : CDialog(IDD_MAIN_DIALOG) {
     g_pMainDialog = this;
@@ -25,6 +26,11 @@ const MessageMap* CMainDialog::GetMessageMap() const {
 
 void CMainDialog::DoDataExchange(CDataExchange* dx) {
     CDialog::DoDataExchange(dx);
+    DDX_Control(dx, IDC_OK_BUTTON, m_btnOk);
+    DDX_Control(dx, IDC_APPLY, m_btnApply);
+    DDX_Control(dx, IDCANCEL, m_btnCancel);
+    DDX_Control(dx, IDC_PAGE_TAB, m_tabPages);
+    DDX_Control(dx, IDC_ADAPTER_COMBO, m_cboAdapters);
 }
 
 BOOL CMainDialog::OnInitDialog() {
@@ -39,8 +45,16 @@ BOOL CMainDialog::OnInitDialog() {
     m_nCurrentPage = m_bOpenOnAbout ? PAGE_ABOUT : PAGE_STATUS;
     m_bShown = TRUE;
 
+    m_tabPages.DeleteAllItems();
+    static constexpr const char* kTabs[kPageCount][2] = {{"Tab1", "Status"},
+                                                         {"Tab2", "Configuration"},
+                                                         {"Tab3", "Security"},
+                                                         {"Tab4", "Site Survey"},
+                                                         {"Tab5", "About"}};
+    for (int i = 0; i < kPageCount; ++i)
+        m_tabPages.InsertItem(i, g_languageFile.GetUiText(kTabs[i][0], kTabs[i][1]));
     SetWindowText(g_languageFile.GetUiText("DlgTitle", "Solvane QX300 USB Adapter Utility"));
-    SetDlgItemText(IDCANCEL, g_languageFile.GetUiText("CancelButon", "Cancel"));
+    m_btnCancel.SetWindowText(g_languageFile.GetUiText("CancelButon", "Cancel"));
     // Looked up as the original did; the adapter list control stays hidden whatever it says.
     (void)g_languageFile.GetUiText("ShowAdaptersList", "1");
 
@@ -84,18 +98,21 @@ void CMainDialog::SelectPage(int index) {
         g_pCurrentPage = page;
     }
     m_nCurrentPage = index;
-    // Selecting the tab from code raises no notification; the tab strip is bound by the
-    // controls of the dialog's data exchange.
+    // Selecting from code raises no notification.
+    if (m_tabPages.GetSafeHwnd()) m_tabPages.SetCurSel(index);
 }
 
 void CMainDialog::FillAdapterCombo() {
-    // The adapter list control (1001) is bound with the dialog's controls; until it is,
-    // there is nothing to fill.
+    if (!m_cboAdapters.GetSafeHwnd()) return;
+    m_cboAdapters.ResetContent();
+    for (const auto& adapter : m_adapters)
+        m_cboAdapters.AddString(adapter->GetDisplayName().c_str());
+    m_cboAdapters.SetCurSel(m_nCurAdapter);
 }
 
 void CMainDialog::EnableApply(int flag) {
     if (!GetSafeHwnd()) return;
-    if (CWnd* apply = GetDlgItem(IDC_APPLY)) apply->EnableWindow(flag == 1 ? FALSE : TRUE);
+    if (m_btnApply.GetSafeHwnd()) m_btnApply.EnableWindow(flag == 1 ? FALSE : TRUE);
 }
 
 bool CMainDialog::HasWindow() const {

@@ -20,7 +20,10 @@
 #include "adapter/adapter_access.h"
 #include "monitor/monitor_ids.h"
 #include "monitor/monitor_page.h"
+#include "platform/afx/cbutton.h"
+#include "platform/afx/ccombobox.h"
 #include "platform/afx/cdialog.h"
+#include "platform/afx/ctabctrl.h"
 
 class CMainDialog : public CDialog, public CAdapterAccess {
   public:
@@ -53,6 +56,13 @@ class CMainDialog : public CDialog, public CAdapterAccess {
     CMonitorPage* GetPage(int index) const;
 
     void OnPaint();
+
+    // The dialog's controls, bound by the data exchange.
+    CButton m_btnOk;          // 1103
+    CButton m_btnApply;       // 1102
+    CButton m_btnCancel;      // 2
+    CTabCtrl m_tabPages;      // 1003
+    CComboBox m_cboAdapters;  // 1001
 
     BOOL m_bShown = FALSE;
     BOOL m_bOpenOnAbout = FALSE;

@@ -475,3 +475,41 @@ TEST_F(MonitorRun, BuiltInDescriptionsWithoutALanguageFile) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace monitor_test;
+
+TEST_F(MonitorRun, DialogOpensWithItsTabsTitleAndAdapterList) {
+    folder.writeFile("res/Wlan.ini",
+                     "[Languages]\nLanguage-1=Deutsch\n[Deutsch]\nTab2=Konfiguration\n"
+                     "CancelButon=Abbrechen\nDlgTitle=Adapterprogramm\n");
+    ASSERT_TRUE(start());
+    ui->advance(2 * kTick);
+    for (int opening = 0; opening < 2; ++opening) {
+        ASSERT_TRUE(ui->trayDoubleClick());
+        HWND dialog = ui->activeDialog();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(ui->text(dialog), "Adapterprogramm");
+        const auto tabs = ui->describe(ui->control(IDC_PAGE_TAB));
+        EXPECT_EQ(tabs.items, (std::vector<std::string>{"Status", "Konfiguration", "Security",
+                                                        "Site Survey", "About"}));
+        EXPECT_EQ(tabs.selection, PAGE_STATUS);
+        EXPECT_EQ(ui->text(ui->control(IDCANCEL)), "Abbrechen");
+        EXPECT_FALSE(ui->enabled(ui->control(IDC_APPLY)));
+        HWND adapters = ui->control(IDC_ADAPTER_COMBO);
+        EXPECT_FALSE(ui->visible(adapters));
+        const auto list = ui->describe(adapters);
+        EXPECT_EQ(list.items, std::vector<std::string>{"Kovix 11Mbps Wireless LAN"});
+        EXPECT_EQ(list.selection, 0);
+        ASSERT_TRUE(pressEscape());
+        EXPECT_FALSE(dialogOpen());
+    }
+    // "About..." while it is open selects the About tab.
+    ASSERT_TRUE(ui->trayDoubleClick());
+    ASSERT_TRUE(ui->trayRightClick());
+    ASSERT_TRUE(ui->chooseMenu("About..."));
+    EXPECT_EQ(ui->describe(ui->control(IDC_PAGE_TAB)).selection, PAGE_ABOUT);
+}
+
+}  // namespace
