@@ -82,9 +82,10 @@ void forgetPersonAction(WPARAM wParam) {
 
 bool postKey(HWND target, UINT virtualKey) {
     if (!threadOfWindow(target)) return false;
-    bool ok = PostMessageA(target, WM_KEYDOWN, virtualKey, 1) != FALSE;
-    return PostMessageA(target, WM_KEYUP, virtualKey, static_cast<LPARAM>(0xC0000001u)) != FALSE &&
-           ok;
+    if (!PostMessageA(target, WM_KEYDOWN, virtualKey, 1)) return false;
+    // The key down may already have closed the window (Escape): its key up goes nowhere.
+    PostMessageA(target, WM_KEYUP, virtualKey, static_cast<LPARAM>(0xC0000001u));
+    return true;
 }
 
 bool postChar(HWND target, char ch) {

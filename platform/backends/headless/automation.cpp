@@ -277,8 +277,13 @@ bool Automation::type(HWND hwnd, const std::string& text) {
 bool Automation::type(const std::string& text) {
     HWND target = focus();
     if (!target) return false;
-    bool ok = true;
-    for (char c : text) ok = postChar(target, c) && ok;
+    // Later characters may find the window gone (a character that closes it): the typing
+    // counts when the first one arrived.
+    bool ok = text.empty();
+    for (char c : text) {
+        if (!postChar(target, c)) break;
+        ok = true;
+    }
     return afterAction(ok);
 }
 
