@@ -14,6 +14,7 @@
 #include "platform/afx/ctabctrl.h"
 #include "platform/afx/message_queue.h"
 #include "platform/afx/window_functions.h"
+#include "platform/gdi/surfaces.h"
 
 namespace skyglass::platform {
 namespace {
@@ -32,6 +33,15 @@ void add(const char* name, WindowKind kind, WNDPROC proc) {
 }  // namespace
 
 void registerStandardControls() {
+    // Controls paint on surfaces of their client size (pictures, bars, sliders); the
+    // drawing layer learns that size from the window records.
+    gdi::setClientSizeProvider([](HWND hwnd, SIZE* size) {
+        if (!windowRecord(hwnd)) return false;
+        RECT rc{};
+        if (!GetClientRect(hwnd, &rc)) return false;
+        *size = SIZE{rc.right - rc.left, rc.bottom - rc.top};
+        return true;
+    });
     add<StaticState, CStatic>("Static", WindowKind::Static, &staticProc);
     add<ButtonState, CButton>("Button", WindowKind::Button, &buttonProc);
     add<EditState, CEdit>("Edit", WindowKind::Edit, &editProc);

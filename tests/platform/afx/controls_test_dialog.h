@@ -45,6 +45,7 @@ class RecordingDialog : public CDialog {
     std::function<std::optional<LRESULT>(NMHDR*)> onNotify;
     std::function<void(UINT code, int position)> onScroll;
     std::function<bool(DRAWITEMSTRUCT*)> onDrawItem;  // true: handled
+    std::function<HBRUSH(HDC, HWND)> onCtlColor;      // WM_CTLCOLORSTATIC; null: default
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
         switch (message) {
@@ -85,6 +86,12 @@ class RecordingDialog : public CDialog {
                     Event{Event::DrawItem, static_cast<int>(item->CtlID), item->CtlType, 0});
                 return onDrawItem && onDrawItem(item) ? TRUE : FALSE;
             }
+            case WM_CTLCOLORSTATIC:
+                if (onCtlColor)
+                    if (HBRUSH brush = onCtlColor(reinterpret_cast<HDC>(wParam),
+                                                  reinterpret_cast<HWND>(lParam)))
+                        return reinterpret_cast<LRESULT>(brush);
+                break;
             default:
                 break;
         }
