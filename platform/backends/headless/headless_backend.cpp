@@ -284,8 +284,7 @@ void clearAnswers() {
 }
 
 void installAnswerHooks() {
-    static std::once_flag once;
-    std::call_once(once, [] {
+    {
         setMessageBoxHook([](const MessageBoxRecord& box) -> std::optional<int> {
             auto answer = takeMessageBoxAnswer();
             if (answer) {
@@ -307,7 +306,7 @@ void installAnswerHooks() {
             consoleLine(kind + " file dialog " + quoted(request.title) + ": " + quoted(**answer));
             return FileDialogAnswer{false, **answer};
         });
-    });
+    }
 }
 
 }  // namespace skyglass::platform::headless

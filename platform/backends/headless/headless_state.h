@@ -28,7 +28,7 @@ void queueFileDialogAnswer(std::optional<std::string> path);
 // nullopt: nothing queued; else the answer (an inner nullopt cancels).
 std::optional<std::optional<std::string>> takeFileDialogAnswer();
 void clearAnswers();
-// Installs the layer hooks that consult the queues (once).
+// Installs the layer hooks that consult the queues (again: replaces other hooks).
 void installAnswerHooks();
 
 }  // namespace skyglass::platform::headless
