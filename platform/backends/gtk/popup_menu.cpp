@@ -117,7 +117,26 @@ UINT runPopupMenu(const PopupMenuRequest& request) {
                  : center ? GDK_GRAVITY_NORTH
                           : GDK_GRAVITY_NORTH_WEST;
     GdkRectangle at{static_cast<int>(request.at.x), static_cast<int>(request.at.y), 1, 1};
-    gtk_menu_popup_at_rect(GTK_MENU(menu), root, &at, GDK_GRAVITY_NORTH_WEST, anchor, nullptr);
+    // The layer opens the menu after the click that asked for it was handled, so GTK
+    // has no event of its own to tie the menu's grab to: give it one of the pointer.
+    GdkEvent* trigger = gtk_get_current_event();
+    if (!trigger) {
+        GdkDisplay* display = gdk_window_get_display(root);
+        GdkSeat* seat = display ? gdk_display_get_default_seat(display) : nullptr;
+        GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
+        if (pointer) {
+            trigger = gdk_event_new(GDK_BUTTON_RELEASE);
+            trigger->button.window = GDK_WINDOW(g_object_ref(root));
+            trigger->button.send_event = TRUE;
+            trigger->button.time = GDK_CURRENT_TIME;
+            trigger->button.button = (request.flags & TPM_RIGHTBUTTON) ? 3 : 1;
+            trigger->button.x_root = request.at.x;
+            trigger->button.y_root = request.at.y;
+            gdk_event_set_device(trigger, pointer);
+        }
+    }
+    gtk_menu_popup_at_rect(GTK_MENU(menu), root, &at, GDK_GRAVITY_NORTH_WEST, anchor, trigger);
+    if (trigger) gdk_event_free(trigger);
     trace("menu shown at " + std::to_string(request.at.x) + "," + std::to_string(request.at.y) +
           ": " + describe(request.items));
 
@@ -128,9 +147,11 @@ UINT runPopupMenu(const PopupMenuRequest& request) {
     {
         std::lock_guard lk(Clock::instance().mutex());
         closedByLayer = !t.done;
-        choice = closedByLayer ? trackedMenuChoice(thread) : t.choice;
+        choice = t.choice;
         t.done = true;  // late handlers change nothing
     }
+    // (trackedMenuChoice takes the clock's lock itself.)
+    if (closedByLayer) choice = trackedMenuChoice(thread);
     // Handlers and idle callbacks must not outlive `t`.
     g_signal_handlers_disconnect_matched(menu, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, &t);
     while (g_idle_remove_by_data(&t)) {
