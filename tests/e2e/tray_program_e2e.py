@@ -89,7 +89,7 @@ def run(a):
                     raise Failure(f'no visible window named "{a.title}"')
                 time.sleep(a.settle)
                 shot = desk.screenshot(os.path.join(out, f"{a.name}-dialog.png"),
-                                       crop=(max(0, x - 8), max(0, y - 8), w + 16, h + 16))
+                                       crop=(x, y, w, h))
                 desk.screenshot(os.path.join(out, f"{a.name}-screen.png"))
                 desk.xdotool("windowfocus", "--sync", wid[0], check=False)
                 desk.xdotool("key", "--clearmodifiers", "Escape")

@@ -128,6 +128,9 @@ void installStyles() {
     css += w + " scale { min-height: 0; min-width: 0; padding: 0; }\n";
     css += w + " notebook tab { min-height: 0; padding: 2px 8px; }\n";
     css += w + " notebook > header { padding: 0; }\n";
+    // The pages lie over the tab control's body and show through to it: the dialog's
+    // face, as the original's tab controls had.
+    css += w + " notebook > stack { background-color: " + background + "; }\n";
     css += w + " treeview.view header button { padding: 0 4px; min-height: 0; }\n";
     css += w + " frame.sg-group > border { border-radius: 0; }\n";
     css += w + " label.sg-sunken { border: 1px solid alpha(black, 0.35); padding: 0 2px; }\n";

@@ -1,5 +1,9 @@
 #include "platform/backends/gtk/edit_peer.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+
 #include "platform/afx/window_functions.h"
 #include "platform/afx/window_styles.h"
 #include "platform/backends/gtk/control_state.h"
@@ -29,6 +33,8 @@ GtkWidget* EditPeer::build() {
     gtk_entry_set_width_chars(GTK_ENTRY(m_entry), 1);
     connect(m_entry, "insert-text", G_CALLBACK(&EditPeer::onInsert));
     connect(m_entry, "delete-text", G_CALLBACK(&EditPeer::onDelete));
+    connect(m_entry, "notify::cursor-position", G_CALLBACK(&EditPeer::onCursorMoved));
+    connect(m_entry, "notify::selection-bound", G_CALLBACK(&EditPeer::onCursorMoved));
     return m_entry;
 }
 
@@ -59,6 +65,7 @@ void EditPeer::mirror(unsigned aspects) {
         }
     }
     if (aspects & (aspect::kText | aspect::kContent)) showText(*r);
+    if (aspects & (aspect::kContent | aspect::kFocus)) showCaret();
 }
 
 void EditPeer::showText(const WindowRecord& r) {
@@ -90,38 +97,72 @@ void EditPeer::showText(const WindowRecord& r) {
     }
 }
 
-void EditPeer::typed(const std::string& text) {
-    // The layer's edit box takes typed text at its caret; a person's caret position in
-    // GTK is the layer's too once the text is typed there, so the layer's caret is
-    // moved first with a focus action (what clicking into the box does).
-    if (GetFocus() != m_hwnd) act(PersonActionKind::Focus);
+void EditPeer::select(int start, int end) {
     PersonAction a;
-    a.kind = PersonActionKind::Type;
-    a.text = text;
+    a.kind = PersonActionKind::Custom;
+    a.text = "select";
+    a.index = start;
+    a.value = end;
     act(a);
 }
 
-void EditPeer::deleted(int start, int end, int cursor) {
-    if (GetFocus() != m_hwnd) act(PersonActionKind::Focus);
-    // Backspace removes what lies before the caret, Delete what lies after it.
-    UINT key = end <= cursor ? VK_BACK : VK_DELETE;
-    for (int i = start; i < end; ++i) postKey(m_hwnd, key);
+void EditPeer::typed(int position, const std::string& text) {
+    // Characters go in at the layer's caret: put it where the person typed first.
+    select(position, position);
+    for (char c : text) postChar(m_hwnd, c);
 }
 
-void EditPeer::onInsert(GtkEditable* editable, gchar* text, gint length, gint*, gpointer self) {
+void EditPeer::deleted(int start, int end) {
+    if (end <= start) return;
+    select(start, end);
+    postKey(m_hwnd, VK_DELETE);
+}
+
+void EditPeer::showCaret() {
+    if (!m_entry || !gtk_widget_has_focus(m_entry)) return;
+    ControlDescription d = describeControl(m_hwnd);
+    int caret = 0, selStart = -1, selEnd = -1;
+    if (auto it = d.extra.find("caret"); it != d.extra.end()) caret = std::atoi(it->second.c_str());
+    if (auto it = d.extra.find("selection"); it != d.extra.end())
+        std::sscanf(it->second.c_str(), "%d-%d", &selStart, &selEnd);
+    auto block = quiet();
+    // The layer counts bytes; the characters of the layer's text are single bytes.
+    if (selStart >= 0 && selEnd > selStart)
+        gtk_editable_select_region(GTK_EDITABLE(m_entry), caret == selStart ? selEnd : selStart,
+                                   caret);
+    else
+        gtk_editable_set_position(GTK_EDITABLE(m_entry), caret);
+}
+
+void EditPeer::onCursorMoved(GObject* object, GParamSpec*, gpointer self) {
+    auto* peer = static_cast<EditPeer*>(self);
+    GtkEditable* editable = GTK_EDITABLE(object);
+    if (!gtk_widget_has_focus(GTK_WIDGET(editable))) return;
+    int start = 0, end = 0;
+    if (!gtk_editable_get_selection_bounds(editable, &start, &end))
+        start = end = gtk_editable_get_position(editable);
+    // The layer's selection runs from `index` to `value`, the caret at `value`.
+    int caret = gtk_editable_get_position(editable);
+    if (caret == start && end != start) std::swap(start, end);
+    peer->select(start, end);
+}
+
+void EditPeer::onInsert(GtkEditable* editable, gchar* text, gint length, gint* position,
+                        gpointer self) {
     g_signal_stop_emission_by_name(editable, "insert-text");
-    static_cast<EditPeer*>(self)->typed(
-        length < 0 ? std::string(text) : std::string(text, static_cast<size_t>(length)));
+    std::string in =
+        length < 0 ? std::string(text) : std::string(text, static_cast<size_t>(length));
+    static_cast<EditPeer*>(self)->typed(*position, in);
 }
 
 void EditPeer::onDelete(GtkEditable* editable, gint start, gint end, gpointer self) {
     g_signal_stop_emission_by_name(editable, "delete-text");
     if (end < 0)
         end = static_cast<gint>(g_utf8_strlen(gtk_entry_get_text(GTK_ENTRY(editable)), -1));
-    static_cast<EditPeer*>(self)->deleted(start, end, gtk_editable_get_position(editable));
+    static_cast<EditPeer*>(self)->deleted(start, end);
 }
 
-void EditPeer::onBufferInsert(GtkTextBuffer* buffer, GtkTextIter*, gchar* text, gint length,
+void EditPeer::onBufferInsert(GtkTextBuffer* buffer, GtkTextIter* at, gchar* text, gint length,
                               gpointer self) {
     g_signal_stop_emission_by_name(buffer, "insert-text");
     std::string typed;
@@ -131,17 +172,17 @@ void EditPeer::onBufferInsert(GtkTextBuffer* buffer, GtkTextIter*, gchar* text, 
         if (c == '\n') typed += '\r';
         typed += c;
     }
-    static_cast<EditPeer*>(self)->typed(typed);
+    // Offsets in the layer's text count "\r\n" as two characters.
+    int position = gtk_text_iter_get_offset(at) + gtk_text_iter_get_line(at);
+    static_cast<EditPeer*>(self)->typed(position, typed);
 }
 
 void EditPeer::onBufferDelete(GtkTextBuffer* buffer, GtkTextIter* start, GtkTextIter* end,
                               gpointer self) {
     g_signal_stop_emission_by_name(buffer, "delete-range");
-    GtkTextIter cursor;
-    gtk_text_buffer_get_iter_at_mark(buffer, &cursor, gtk_text_buffer_get_insert(buffer));
-    static_cast<EditPeer*>(self)->deleted(gtk_text_iter_get_offset(start),
-                                          gtk_text_iter_get_offset(end),
-                                          gtk_text_iter_get_offset(&cursor));
+    static_cast<EditPeer*>(self)->deleted(
+        gtk_text_iter_get_offset(start) + gtk_text_iter_get_line(start),
+        gtk_text_iter_get_offset(end) + gtk_text_iter_get_line(end));
 }
 
 }  // namespace skyglass::platform::gtkbackend

@@ -1,10 +1,12 @@
 #pragma once
 // An edit box: a GtkEntry (a GtkTextView for ES_MULTILINE) showing the layer's text,
 // read-only, password and alignment styles, a frame for WS_BORDER / WS_EX_CLIENTEDGE.
-// What a person types is not applied by GTK: each insertion is handed to the layer as
-// typed text and each deletion as Backspace or Delete keys, so limits, number-only
-// boxes and the change notifications stay the layer's; the widget then shows the text
-// the layer holds.
+// The caret and selection are the layer's too. What a person does is not applied by GTK
+// but handed to the layer: moving the caret or selecting (a click, arrows, a drag) as a
+// selection of that range; typing as that caret position followed by the characters;
+// deleting as a selection of the removed range followed by Delete. So limits,
+// number-only boxes and the change notifications stay the layer's, and the widget then
+// shows the text, caret and selection the layer holds.
 
 #include "platform/backends/gtk/window_peer_base.h"
 
@@ -26,8 +28,11 @@ class EditPeer final : public GtkPeer {
     static void onBufferInsert(GtkTextBuffer*, GtkTextIter*, gchar* text, gint length,
                                gpointer self);
     static void onBufferDelete(GtkTextBuffer*, GtkTextIter* start, GtkTextIter* end, gpointer self);
-    void typed(const std::string& text);
-    void deleted(int start, int end, int cursor);
+    static void onCursorMoved(GObject*, GParamSpec*, gpointer self);
+    void select(int start, int end);
+    void typed(int position, const std::string& text);
+    void deleted(int start, int end);
+    void showCaret();
 
     GtkWidget* m_entry = nullptr;  // single line
     GtkWidget* m_view = nullptr;   // multiline

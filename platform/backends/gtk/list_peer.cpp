@@ -1,6 +1,7 @@
 #include "platform/backends/gtk/list_peer.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/afx/window_styles.h"
 #include "platform/backends/gtk/control_state.h"
@@ -34,6 +35,15 @@ void ListPeer::showRows() {
     ControlDescription d = describeControl(m_hwnd);
     auto block = quiet();
     GtkTreeView* view = GTK_TREE_VIEW(m_view);
+    std::vector<int> widths;
+    if (auto it = d.extra.find("widths"); it != d.extra.end()) {
+        for (const char* p = it->second.c_str(); *p;) {
+            char* next = nullptr;
+            widths.push_back(static_cast<int>(std::strtol(p, &next, 10)));
+            if (next == p) break;
+            p = *next == ',' ? next + 1 : next;
+        }
+    }
     if (d.columns != m_shownColumns) {
         while (GtkTreeViewColumn* c = gtk_tree_view_get_column(view, 0))
             gtk_tree_view_remove_column(view, c);
@@ -42,11 +52,26 @@ void ListPeer::showRows() {
             GtkTreeViewColumn* column = gtk_tree_view_column_new_with_attributes(
                 d.columns[i].c_str(), cell, "text", static_cast<gint>(i), nullptr);
             gtk_tree_view_column_set_resizable(column, TRUE);
+            // The layer's column widths in pixels; others size to their contents.
+            if (i < widths.size() && widths[i] > 0) {
+                gtk_tree_view_column_set_sizing(column, GTK_TREE_VIEW_COLUMN_FIXED);
+                gtk_tree_view_column_set_fixed_width(column, widths[i]);
+            }
             gtk_tree_view_append_column(view, column);
         }
         m_shownColumns = d.columns;
+        m_shownWidths = widths;
         m_shownRows.clear();
         gtk_tree_view_set_model(view, nullptr);
+    }
+    if (widths != m_shownWidths) {
+        for (size_t i = 0; i < widths.size(); ++i) {
+            GtkTreeViewColumn* column = gtk_tree_view_get_column(view, static_cast<gint>(i));
+            if (!column || widths[i] <= 0) continue;
+            gtk_tree_view_column_set_sizing(column, GTK_TREE_VIEW_COLUMN_FIXED);
+            gtk_tree_view_column_set_fixed_width(column, widths[i]);
+        }
+        m_shownWidths = widths;
     }
     if (d.rows == m_shownRows && gtk_tree_view_get_model(view)) return;
     size_t count = std::max<size_t>(1, d.columns.size());

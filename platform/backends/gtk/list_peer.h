@@ -29,6 +29,7 @@ class ListPeer final : public GtkPeer {
 
     GtkWidget* m_view = nullptr;
     std::vector<std::string> m_shownColumns;
+    std::vector<int> m_shownWidths;
     std::vector<std::vector<std::string>> m_shownRows;
 };
 
