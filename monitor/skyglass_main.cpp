@@ -4,6 +4,7 @@
 // runs on this desktop, else to the simulated adapter built into the program.
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "monitor/globals.h"
@@ -18,7 +19,33 @@
 #include "platform/backends/gtk/gtk_backend.h"
 #endif
 
+namespace {
+constexpr const char kUsage[] =
+    "usage: skyglass [OPTION]...\n"
+    "The wireless LAN monitor: keeps an icon in the tray that shows the adapter's link\n"
+    "and signal, and opens the adapter's status and settings from it (double-click).\n"
+    "Only one monitor runs per desktop; a second start beeps and ends.\n"
+    "\n"
+    "  --state-root=DIR     folder of the registry, profiles and sockets\n"
+    "                       (default $SKYGLASS_STATE_ROOT, else ~/.local/state/skyglass)\n"
+    "  --windows=VERSION    the Windows version to behave as: 95, 98, me, nt4, 2000, xp\n"
+    "                       (default $SKYGLASS_WINDOWS, else 2000)\n"
+    "  --backend=NAME       gtk or headless (default: gtk when a display is present)\n"
+    "  --console            print the tray and dialogs as text lines (headless)\n"
+    "  --script=FILE        drive the program from a script of actions and checks\n"
+    "  --help               show this text\n"
+    "\n"
+    "The adapter is the one of a running 'wlansim serve', else a simulated one built in.\n";
+}  // namespace
+
 int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--") == 0) break;
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+    }
     // The application object lives in the monitor's library with the other static objects;
     // naming it here brings them into the program.
     CWinApp* const app = &theApp;
