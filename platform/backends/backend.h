@@ -121,6 +121,10 @@ class Backend {
     // loop (whose handlers may call into the layer) and relocks before returning.
     virtual void waitForMessages(std::unique_lock<std::mutex>& lock,
                                  const std::function<bool()>& ready, Clock::Ms deadline) = 0;
+    // Runs the backend's own events that are ready now, without waiting, so that a
+    // program's pump that only peeks (PeekMessage, then Sleep) keeps its windows drawn
+    // and taking input. Called by PeekMessage on the peeking thread, without the lock.
+    virtual void pollEvents() {}
     // Something was queued for `threadId` from another thread: make its waitForMessages
     // look at ready() again. Called after Clock::notifyAll(), without the lock.
     virtual void wake(DWORD threadId) = 0;

@@ -111,6 +111,13 @@ class GtkBackend final : public Backend {
         lock.lock();
     }
 
+    void pollEvents() override {
+        if (onGuiThread() && g_main_context_acquire(g_main_context_default())) {
+            runPendingEvents();
+            g_main_context_release(g_main_context_default());
+        }
+    }
+
     void wake(DWORD threadId) override {
         if (threadId == guiThread()) g_main_context_wakeup(g_main_context_default());
     }

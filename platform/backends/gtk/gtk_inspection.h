@@ -1,0 +1,50 @@
+#pragma once
+// What the GTK widgets of a window show, and a person's acts on them as GTK delivers
+// them, for the backend's own tests (no GTK type appears here). GUI thread only; each
+// call runs the GTK events that are ready first.
+
+#include <string>
+#include <vector>
+
+#include "platform/win32/win32_types.h"
+
+namespace skyglass::platform::gtkbackend::inspect {
+
+struct Shown {
+    bool exists = false;   // the window has a GTK peer with a widget
+    std::string widget;    // GTK type of the widget that shows the window's content
+    bool visible = false;  // the peer's widget is set visible
+    bool sensitive = false;
+    std::string text;                     // title, label, button or frame label, entry text
+    int checked = -1;                     // check boxes, radio buttons: 0, 1, 2 (indeterminate)
+    int selection = -1;                   // combo entry, tab page, first selected list row
+    std::vector<std::string> items;       // combo entries, tab labels, list rows' first cells
+    std::vector<std::string> columns;     // list headings
+    double fraction = -1;                 // progress bar
+    double value = 0, low = 0, high = 0;  // slider
+    bool editable = false;                // entry
+    int caret = -1;                       // entry cursor
+    bool showsSurface = false;            // a drawing area shows the window's surface
+    bool modal = false;                   // top-level
+    int x = 0, y = 0;                     // position in the containing area (children)
+    int width = -1, height = -1;          // size asked of GTK
+};
+
+Shown shown(HWND hwnd);
+
+// A person's acts, through the widget's own signals (so through the peer's handlers).
+bool click(HWND hwnd);                                        // button, check box, radio
+bool pick(HWND hwnd, int index);                              // combo entry, tab
+bool type(HWND hwnd, int position, const std::string& text);  // edit box
+bool erase(HWND hwnd, int start, int end);                    // edit box
+bool moveCaret(HWND hwnd, int position);                      // edit box
+bool selectRow(HWND hwnd, int row);                           // list
+bool activateRow(HWND hwnd, int row);                         // list (double-click, Enter)
+bool slide(HWND hwnd, double value);                          // slider: drag and let go
+bool closeWindow(HWND hwnd);                                  // the window manager's close
+bool pressKey(HWND hwnd, unsigned keyval);                    // a key to the top-level window
+
+// Runs the GTK events that are ready.
+void runPending();
+
+}  // namespace skyglass::platform::gtkbackend::inspect

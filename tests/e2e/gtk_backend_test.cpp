@@ -1,0 +1,386 @@
+// The GTK backend's peers against the layer, on a real (throw-away) X display: what the
+// widgets show follows the layer's state, a person's act on a widget reaches the layer
+// as the platform's input (and only then changes what is shown), and mirroring the
+// layer's state never comes back as a person's act.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/afx/afx.h"
+#include "platform/afx/cbutton.h"
+#include "platform/afx/ccombobox.h"
+#include "platform/afx/cedit.h"
+#include "platform/afx/clistctrl.h"
+#include "platform/afx/cprogressctrl.h"
+#include "platform/afx/csliderctrl.h"
+#include "platform/afx/cstatic.h"
+#include "platform/afx/ctabctrl.h"
+#include "platform/afx/window_record.h"
+#include "platform/backends/backend.h"
+#include "platform/backends/gtk/file_chooser.h"
+#include "platform/backends/gtk/gtk_inspection.h"
+#include "platform/backends/headless/automation.h"
+
+using namespace skyglass::platform;
+namespace inspect = skyglass::platform::gtkbackend::inspect;
+
+namespace {
+
+constexpr int IDC_LABEL = 100, IDC_PUSH = 101, IDC_AUTOCHECK = 102, IDC_CHECK = 103, IDC_EDIT = 104,
+              IDC_COMBO = 105, IDC_PROGRESS = 106, IDC_SLIDER = 107, IDC_TAB = 108, IDC_LIST = 109,
+              IDC_GROUP = 110, IDC_LOGO = 111;
+constexpr unsigned kKeyEscape = 0xff1b, kKeyReturn = 0xff0d;  // GDK key values
+
+// Records what reaches the dialog from its controls.
+class RecordingDialog : public CDialog {
+  public:
+    struct Seen {
+        UINT message;
+        WPARAM wParam;
+        UINT code;  // WM_NOTIFY's code
+    };
+    std::vector<Seen> seen;
+
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == WM_COMMAND || message == WM_HSCROLL) seen.push_back({message, wParam, 0});
+        if (message == WM_NOTIFY && lParam)
+            seen.push_back({message, wParam, reinterpret_cast<NMHDR*>(lParam)->code});
+        return CDialog::WindowProc(message, wParam, lParam);
+    }
+    // The dialog stays open: the tests look at what reached it.
+    void OnOK() override {}
+    void OnCancel() override {}
+
+    int commands(int id, WORD code) const {
+        int n = 0;
+        for (const auto& s : seen)
+            if (s.message == WM_COMMAND && LOWORD(s.wParam) == id && HIWORD(s.wParam) == code) ++n;
+        return n;
+    }
+    int notifies(int id, UINT code) const {
+        int n = 0;
+        for (const auto& s : seen)
+            if (s.message == WM_NOTIFY && static_cast<int>(s.wParam) == id && s.code == code) ++n;
+        return n;
+    }
+};
+
+// A static the program paints itself, as the logo control does.
+class PaintedStatic : public CStatic {
+  public:
+    const MessageMap* GetMessageMap() const override {
+        static const MessageMap map{
+            CStatic::GetMessageMap(),
+            {MessageMapEntry::forMessage(WM_PAINT,
+                                         [](CCmdTarget* self, UINT, WPARAM, LPARAM, LRESULT* r) {
+                                             auto* w = static_cast<PaintedStatic*>(self);
+                                             PAINTSTRUCT ps;
+                                             HDC dc = BeginPaint(w->m_hWnd, &ps);
+                                             (void)dc;
+                                             EndPaint(w->m_hWnd, &ps);
+                                             *r = 0;
+                                         })}};
+        return &map;
+    }
+};
+
+DialogTemplate controlsTemplate() {
+    DialogTemplate t;
+    t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | WS_VISIBLE;
+    t.cx = 260;
+    t.cy = 200;
+    t.caption = "Controls";
+    auto item = [](int id, const char* cls, const char* text, int x, int y, int cx, int cy,
+                   DWORD style) {
+        return DialogItemTemplate{id, cls, text, x, y, cx, cy, style | WS_VISIBLE, 0};
+    };
+    t.items = {
+        item(IDC_LABEL, "Static", "&Name:", 10, 10, 100, 8, SS_LEFT),
+        item(IDC_PUSH, "Button", "&Push", 120, 8, 50, 14, BS_PUSHBUTTON | WS_TABSTOP),
+        item(IDC_AUTOCHECK, "Button", "Auto", 10, 26, 60, 10, BS_AUTOCHECKBOX | WS_TABSTOP),
+        item(IDC_CHECK, "Button", "Plain", 80, 26, 60, 10, BS_CHECKBOX | WS_TABSTOP),
+        item(IDC_EDIT, "Edit", "", 10, 40, 100, 12, WS_BORDER | ES_AUTOHSCROLL | WS_TABSTOP),
+        item(IDC_COMBO, "ComboBox", "", 120, 40, 80, 60, CBS_DROPDOWNLIST | WS_TABSTOP),
+        item(IDC_PROGRESS, "msctls_progress32", "", 10, 58, 100, 8, WS_BORDER),
+        item(IDC_SLIDER, "msctls_trackbar32", "", 120, 58, 100, 14, WS_TABSTOP),
+        item(IDC_TAB, "SysTabControl32", "", 10, 76, 110, 40, WS_TABSTOP),
+        item(IDC_LIST, "SysListView32", "", 130, 76, 120, 60, LVS_REPORT | WS_BORDER | WS_TABSTOP),
+        item(IDC_GROUP, "Button", "Group", 5, 140, 100, 40, BS_GROUPBOX),
+        item(IDC_LOGO, "Static", "", 120, 140, 40, 20, SS_LEFT),
+        item(IDOK, "Button", "OK", 150, 180, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP),
+        item(IDCANCEL, "Button", "Cancel", 205, 180, 50, 14, BS_PUSHBUTTON | WS_TABSTOP),
+    };
+    return t;
+}
+
+class GtkBackendTest : public ::testing::Test {
+  protected:
+    headless::TestDesktop desktop;
+    RecordingDialog dialog;
+
+    void SetUp() override {
+        ASSERT_EQ(backend().name(), "gtk") << "this program runs the GTK backend's tests";
+        ASSERT_TRUE(dialog.CreateIndirect(controlsTemplate(), nullptr));
+        settle();
+    }
+    void TearDown() override {
+        if (dialog.m_hWnd) dialog.DestroyWindow();
+    }
+    // Lets the layer run what the widgets handed it, as a program's loop for a modeless
+    // dialog does (with its dialog keys), and GTK show what the layer did.
+    void settle() {
+        for (int i = 0; i < 3; ++i) {
+            inspect::runPending();
+            MSG msg;
+            while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                if (dialog.m_hWnd && IsDialogMessageA(dialog.m_hWnd, &msg)) continue;
+                TranslateMessage(&msg);
+                DispatchMessageA(&msg);
+            }
+        }
+        inspect::runPending();
+    }
+    HWND item(int id) const { return ::GetDlgItem(dialog.m_hWnd, id); }
+    template <class C>
+    C* control(int id) const {
+        return static_cast<C*>(CWnd::FromHandle(item(id)));
+    }
+};
+
+TEST_F(GtkBackendTest, DialogUnitsAreMappedWithTheMeasuredFont) {
+    SIZE base = backend().dialogBaseUnits("MS Sans Serif", 8);
+    EXPECT_GE(base.cx, 4);
+    EXPECT_LE(base.cx, 10);
+    EXPECT_GE(base.cy, 9);
+    EXPECT_LE(base.cy, 20);
+    SIZE bigger = backend().dialogBaseUnits("MS Sans Serif", 12);
+    EXPECT_GT(bigger.cx, base.cx);
+    EXPECT_GT(bigger.cy, base.cy);
+
+    auto window = inspect::shown(dialog.m_hWnd);
+    ASSERT_TRUE(window.exists);
+    EXPECT_EQ(window.text, "Controls");
+    EXPECT_EQ(window.width, 260 * base.cx / 4);
+    EXPECT_EQ(window.height, 200 * base.cy / 8);
+    // The push button at 120,8 of 50 x 14 units.
+    auto push = inspect::shown(item(IDC_PUSH));
+    EXPECT_EQ(push.x, 120 * base.cx / 4);
+    EXPECT_EQ(push.y, 8 * base.cy / 8);
+    EXPECT_EQ(push.width, (120 + 50) * base.cx / 4 - 120 * base.cx / 4);
+    EXPECT_EQ(push.height, (8 + 14) * base.cy / 8 - 8 * base.cy / 8);
+}
+
+TEST_F(GtkBackendTest, WidgetsShowTheLayersState) {
+    control<CStatic>(IDC_LABEL)->SetWindowText("&Address:");
+    control<CButton>(IDC_AUTOCHECK)->SetCheck(BST_CHECKED);
+    control<CEdit>(IDC_EDIT)->SetWindowText("hello");
+    auto* combo = control<CComboBox>(IDC_COMBO);
+    combo->AddString("one");
+    combo->AddString("two");
+    combo->SetCurSel(1);
+    auto* progress = control<CProgressCtrl>(IDC_PROGRESS);
+    progress->SetRange(0, 200);
+    progress->SetPos(50);
+    auto* slider = control<CSliderCtrl>(IDC_SLIDER);
+    slider->SetRange(0, 8);
+    slider->SetPos(3);
+    auto* tab = control<CTabCtrl>(IDC_TAB);
+    tab->InsertItem(0, "&First");
+    tab->InsertItem(1, "Second");
+    tab->SetCurSel(1);
+    auto* list = control<CListCtrl>(IDC_LIST);
+    list->InsertColumn(0, "Network", LVCFMT_LEFT, 70);
+    list->InsertColumn(1, "Channel", LVCFMT_LEFT, 40);
+    list->InsertItem(0, "alpha");
+    list->SetItemText(0, 1, "6");
+    list->InsertItem(1, "beta");
+    list->SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
+    ::EnableWindow(item(IDC_PUSH), FALSE);
+    ::ShowWindow(item(IDC_GROUP), SW_HIDE);
+    settle();
+
+    EXPECT_EQ(inspect::shown(item(IDC_LABEL)).text, "Address:");
+    EXPECT_EQ(inspect::shown(item(IDC_AUTOCHECK)).checked, 1);
+    EXPECT_EQ(inspect::shown(item(IDC_CHECK)).checked, 0);
+    EXPECT_EQ(inspect::shown(item(IDC_EDIT)).text, "hello");
+    auto c = inspect::shown(item(IDC_COMBO));
+    EXPECT_EQ(c.items, (std::vector<std::string>{"one", "two"}));
+    EXPECT_EQ(c.selection, 1);
+    EXPECT_DOUBLE_EQ(inspect::shown(item(IDC_PROGRESS)).fraction, 0.25);
+    auto s = inspect::shown(item(IDC_SLIDER));
+    EXPECT_EQ(s.value, 3);
+    EXPECT_EQ(s.low, 0);
+    EXPECT_EQ(s.high, 8);
+    auto t = inspect::shown(item(IDC_TAB));
+    EXPECT_EQ(t.items, (std::vector<std::string>{"First", "Second"}));
+    EXPECT_EQ(t.selection, 1);
+    auto l = inspect::shown(item(IDC_LIST));
+    EXPECT_EQ(l.columns, (std::vector<std::string>{"Network", "Channel"}));
+    EXPECT_EQ(l.items, (std::vector<std::string>{"alpha", "beta"}));
+    EXPECT_EQ(l.selection, 1);
+    EXPECT_FALSE(inspect::shown(item(IDC_PUSH)).sensitive);
+    EXPECT_TRUE(inspect::shown(item(IDC_AUTOCHECK)).sensitive);
+    EXPECT_FALSE(inspect::shown(item(IDC_GROUP)).visible);
+    EXPECT_EQ(inspect::shown(item(IDC_PUSH)).text, "Push");
+
+    // Setting state from code sent no notification, so none came back from the widgets.
+    EXPECT_EQ(dialog.commands(IDC_COMBO, CBN_SELCHANGE), 0);
+    EXPECT_EQ(dialog.commands(IDC_AUTOCHECK, BN_CLICKED), 0);
+    EXPECT_EQ(dialog.notifies(IDC_TAB, TCN_SELCHANGE), 0);
+    EXPECT_EQ(dialog.notifies(IDC_LIST, LVN_ITEMCHANGED), 0);
+    EXPECT_TRUE(dialog.seen.empty() || dialog.commands(IDC_EDIT, EN_CHANGE) >= 1);
+}
+
+TEST_F(GtkBackendTest, ClicksAreTheLayersToDecide) {
+    ASSERT_TRUE(inspect::click(item(IDC_PUSH)));
+    settle();
+    EXPECT_EQ(dialog.commands(IDC_PUSH, BN_CLICKED), 1);
+
+    // An automatic check box checks itself; the widget shows what the layer decided.
+    ASSERT_TRUE(inspect::click(item(IDC_AUTOCHECK)));
+    settle();
+    EXPECT_EQ(control<CButton>(IDC_AUTOCHECK)->GetCheck(), BST_CHECKED);
+    EXPECT_EQ(inspect::shown(item(IDC_AUTOCHECK)).checked, 1);
+    EXPECT_EQ(dialog.commands(IDC_AUTOCHECK, BN_CLICKED), 1);
+
+    // A plain check box only tells its parent: GTK's own toggle is put back.
+    ASSERT_TRUE(inspect::click(item(IDC_CHECK)));
+    settle();
+    EXPECT_EQ(control<CButton>(IDC_CHECK)->GetCheck(), BST_UNCHECKED);
+    EXPECT_EQ(inspect::shown(item(IDC_CHECK)).checked, 0);
+    EXPECT_EQ(dialog.commands(IDC_CHECK, BN_CLICKED), 1);
+
+    // A disabled button takes no click.
+    ::EnableWindow(item(IDC_PUSH), FALSE);
+    settle();
+    inspect::click(item(IDC_PUSH));
+    settle();
+    EXPECT_EQ(dialog.commands(IDC_PUSH, BN_CLICKED), 1);
+}
+
+TEST_F(GtkBackendTest, PicksAndSelectionsReachTheLayerWithTheirNotifications) {
+    auto* combo = control<CComboBox>(IDC_COMBO);
+    combo->AddString("one");
+    combo->AddString("two");
+    combo->AddString("three");
+    auto* tab = control<CTabCtrl>(IDC_TAB);
+    tab->InsertItem(0, "First");
+    tab->InsertItem(1, "Second");
+    auto* list = control<CListCtrl>(IDC_LIST);
+    list->InsertColumn(0, "Network", LVCFMT_LEFT, 70);
+    list->InsertItem(0, "alpha");
+    list->InsertItem(1, "beta");
+    settle();
+
+    ASSERT_TRUE(inspect::pick(item(IDC_COMBO), 2));
+    settle();
+    EXPECT_EQ(combo->GetCurSel(), 2);
+    EXPECT_EQ(inspect::shown(item(IDC_COMBO)).selection, 2);
+    EXPECT_EQ(dialog.commands(IDC_COMBO, CBN_SELCHANGE), 1);
+
+    ASSERT_TRUE(inspect::pick(item(IDC_TAB), 1));
+    settle();
+    EXPECT_EQ(tab->GetCurSel(), 1);
+    EXPECT_EQ(inspect::shown(item(IDC_TAB)).selection, 1);
+    EXPECT_EQ(dialog.notifies(IDC_TAB, TCN_SELCHANGE), 1);
+
+    ASSERT_TRUE(inspect::selectRow(item(IDC_LIST), 1));
+    settle();
+    EXPECT_NE(list->GetItemState(1, LVIS_SELECTED) & LVIS_SELECTED, 0u);
+    EXPECT_EQ(inspect::shown(item(IDC_LIST)).selection, 1);
+    EXPECT_GE(dialog.notifies(IDC_LIST, LVN_ITEMCHANGED), 1);
+    ASSERT_TRUE(inspect::activateRow(item(IDC_LIST), 0));
+    settle();
+    EXPECT_EQ(dialog.notifies(IDC_LIST, NM_DBLCLK), 1);
+
+    ASSERT_TRUE(inspect::slide(item(IDC_SLIDER), 60));
+    settle();
+    EXPECT_EQ(control<CSliderCtrl>(IDC_SLIDER)->GetPos(), 60);
+    EXPECT_EQ(inspect::shown(item(IDC_SLIDER)).value, 60);
+    bool scrolled = false;
+    for (const auto& s : dialog.seen) scrolled = scrolled || s.message == WM_HSCROLL;
+    EXPECT_TRUE(scrolled);
+}
+
+TEST_F(GtkBackendTest, TypingGoesThroughTheLayersEditRules) {
+    HWND edit = item(IDC_EDIT);
+    ASSERT_TRUE(inspect::type(edit, 0, "abc"));
+    settle();
+    EXPECT_EQ(control<CEdit>(IDC_EDIT)->GetWindowTextLength(), 3);
+    EXPECT_EQ(inspect::shown(edit).text, "abc");
+    // In the middle, where the person's caret is.
+    ASSERT_TRUE(inspect::type(edit, 1, "X"));
+    settle();
+    CString text;
+    control<CEdit>(IDC_EDIT)->GetWindowText(text);
+    EXPECT_EQ(std::string(text), "aXbc");
+    EXPECT_EQ(inspect::shown(edit).text, "aXbc");
+    EXPECT_EQ(inspect::shown(edit).caret, 2);
+    ASSERT_TRUE(inspect::erase(edit, 0, 2));
+    settle();
+    control<CEdit>(IDC_EDIT)->GetWindowText(text);
+    EXPECT_EQ(std::string(text), "bc");
+    EXPECT_GE(dialog.commands(IDC_EDIT, EN_CHANGE), 3);
+    // The layer's limit holds against a person's typing.
+    control<CEdit>(IDC_EDIT)->LimitText(4);
+    ASSERT_TRUE(inspect::type(edit, 2, "def"));
+    settle();
+    control<CEdit>(IDC_EDIT)->GetWindowText(text);
+    EXPECT_EQ(std::string(text), "bcde");
+    EXPECT_EQ(inspect::shown(edit).text, "bcde");
+}
+
+TEST_F(GtkBackendTest, CloseButtonEscapeAndEnterAreTheDialogsCommands) {
+    ASSERT_TRUE(inspect::closeWindow(dialog.m_hWnd));
+    settle();
+    EXPECT_EQ(dialog.commands(IDCANCEL, 0), 1);
+    EXPECT_TRUE(inspect::pressKey(dialog.m_hWnd, kKeyEscape));
+    settle();
+    EXPECT_EQ(dialog.commands(IDCANCEL, 0), 2);
+    // Enter on a push button with the focus is that button's; elsewhere the default
+    // button's (OK).
+    ::SetFocus(item(IDC_PUSH));
+    settle();
+    EXPECT_TRUE(inspect::pressKey(dialog.m_hWnd, kKeyReturn));
+    settle();
+    EXPECT_EQ(dialog.commands(IDC_PUSH, BN_CLICKED), 1);
+    EXPECT_EQ(dialog.commands(IDOK, 0), 0);
+    ::SetFocus(item(IDC_EDIT));
+    settle();
+    EXPECT_TRUE(inspect::pressKey(dialog.m_hWnd, kKeyReturn));
+    settle();
+    EXPECT_EQ(dialog.commands(IDOK, 0), 1);
+}
+
+TEST_F(GtkBackendTest, AStaticThePlatformPaintsShowsItsSurface) {
+    EXPECT_FALSE(inspect::shown(item(IDC_LOGO)).showsSurface);
+    PaintedStatic painted;
+    ASSERT_TRUE(painted.SubclassDlgItem(IDC_LOGO, &dialog));
+    ::InvalidateRect(item(IDC_LOGO), nullptr, TRUE);
+    ::UpdateWindow(item(IDC_LOGO));
+    settle();
+    EXPECT_TRUE(inspect::shown(item(IDC_LOGO)).showsSurface);
+    EXPECT_FALSE(inspect::shown(item(IDC_LABEL)).showsSurface);
+    painted.UnsubclassWindow();
+}
+
+TEST_F(GtkBackendTest, AWindowsWidgetsGoWithIt) {
+    HWND push = item(IDC_PUSH);
+    ASSERT_TRUE(inspect::shown(push).exists);
+    HWND hwnd = dialog.m_hWnd;
+    dialog.DestroyWindow();
+    settle();
+    EXPECT_FALSE(inspect::shown(push).exists);
+    EXPECT_FALSE(inspect::shown(hwnd).exists);
+}
+
+TEST(GtkFileFilter, PatternsMatchWithoutRegardToCase) {
+    EXPECT_EQ(gtkbackend::caseFreePattern("*.rom"), "*.[rR][oO][mM]");
+    EXPECT_EQ(gtkbackend::caseFreePattern("*.*"), "*");
+    EXPECT_EQ(gtkbackend::caseFreePattern("fw_1?.bin"), "[fF][wW]_1?.[bB][iI][nN]");
+}
+
+}  // namespace
