@@ -36,12 +36,14 @@ const std::map<std::string, std::pair<int, int>>& grammar() {
         {"double-click-row", {2, 2}},
         {"drag", {2, 2}},
         {"release", {1, 1}},
+        {"open", {1, 1}},
+        {"select-text", {3, 3}},
         {"answer", {2, 2}},
         {"cursor", {2, 2}},
         {"system-menu", {1, 1}},
         {"close", {0, 0}},
         {"print", {1, 1}},
-        {"expect", {1, 3}},
+        {"expect", {1, 5}},
     };
     return g;
 }
@@ -271,6 +273,19 @@ bool Step::run() {
         }
         return m_ui.key(vk) ? true : fail("key: no window to take it");
     }
+    if (cmd == "open" || cmd == "select-text") {
+        // A combo box's list opened and left; text of an edit box selected with the mouse.
+        if (!target(word(1), &h)) return false;
+        PersonAction action;
+        action.kind = cmd == "open" ? PersonActionKind::OpenList : PersonActionKind::Custom;
+        if (cmd == "select-text") {
+            if (!number(word(2), &n) || !number(word(3), &m)) return false;
+            action.text = "select";
+            action.index = static_cast<int>(n);
+            action.value = static_cast<int>(m);
+        }
+        return m_ui.act(h, action) ? true : fail(cmd + ": the window cannot be reached");
+    }
     if (cmd == "pick" || cmd == "select" || cmd == "double-click-row" || cmd == "drag") {
         if (!target(word(1), &h)) return false;
         bool ok;
@@ -396,6 +411,36 @@ bool Step::expect() {
         return got == n
                    ? true
                    : fail(what + " is " + std::to_string(got) + ", expected " + std::to_string(n));
+    }
+    if (what == "cell") {
+        // expect cell LIST ROW COLUMN "text"
+        long long column = 0;
+        if (!target(arg(2), &h) || !number(arg(3), &n) || !number(arg(4), &column)) return false;
+        ControlDescription d = m_ui.describe(h);
+        if (n < 0 || static_cast<size_t>(n) >= d.rows.size() || column < 0 ||
+            static_cast<size_t>(column) >= d.rows[static_cast<size_t>(n)].size())
+            return fail("no cell " + std::to_string(n) + "," + std::to_string(column));
+        const std::string& got = d.rows[static_cast<size_t>(n)][static_cast<size_t>(column)];
+        return got == plain(arg(5))
+                   ? true
+                   : fail("the cell is \"" + got + "\", expected \"" + plain(arg(5)) + "\"");
+    }
+    if (what == "field") {
+        // expect field TARGET NAME "value": a detail of the control's description.
+        if (!target(arg(2), &h)) return false;
+        ControlDescription d = m_ui.describe(h);
+        std::string name = plain(arg(3)), got;
+        if (name == "kind")
+            got = d.kind;
+        else if (name == "limit")
+            got = std::to_string(d.limit);
+        else if (name == "read-only")
+            got = d.readOnly ? "yes" : "no";
+        else if (auto it = d.extra.find(name); it != d.extra.end())
+            got = it->second;
+        return got == plain(arg(4))
+                   ? true
+                   : fail(name + " is \"" + got + "\", expected \"" + plain(arg(4)) + "\"");
     }
     if (what == "dialog") {
         HWND dialog = m_ui.activeDialog();
