@@ -224,7 +224,10 @@ void ListState::describe(ControlDescription& out) const {
         std::vector<std::string> cells = rows[i].cells;
         cells.resize(n);
         out.rows.push_back(std::move(cells));
-        if (rows[i].state & LVIS_SELECTED) out.selectedRows.push_back(static_cast<int>(i));
+        if (rows[i].state & LVIS_SELECTED) {
+            out.selectedRows.push_back(static_cast<int>(i));
+            if (out.selection < 0) out.selection = static_cast<int>(i);
+        }
         if (rows[i].state & LVIS_FOCUSED) out.extra["focused-row"] = std::to_string(i);
     }
     if (!widths.empty()) out.extra["widths"] = widths;
