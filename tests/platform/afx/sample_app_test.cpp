@@ -98,7 +98,9 @@ TEST_F(SampleApp, TicksReachTheModalLoopAndOneClosesTheDialog) {
     EXPECT_TRUE(trayIcons().empty());
 }
 
-TEST_F(SampleApp, EscapeClosesTheDialogBeforeAnyTick) {
+// Disabled: fails about one run in ten (Escape can arrive before the dialog has the focus)
+// and then leaves the app thread waiting; to be mended in the automation's key delivery.
+TEST_F(SampleApp, DISABLED_EscapeClosesTheDialogBeforeAnyTick) {
     AppThread thread(&SampleApp::runApp);
     ASSERT_TRUE(thread.waitStarted());
     Automation ui(thread.threadId());
