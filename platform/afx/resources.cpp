@@ -9,6 +9,13 @@
 namespace skyglass::platform {
 namespace {
 
+// "#123": how an id is written as a resource name.
+std::string idKey(unsigned long long id) {
+    std::string key = "#";
+    key += std::to_string(id);
+    return key;
+}
+
 std::mutex g_iconMutex;
 std::map<std::string, HICON>& iconCache() {
     static auto* map = new std::map<std::string, HICON>();
@@ -36,21 +43,20 @@ ResourceTable& ResourceTable::instance() {
 
 std::string ResourceTable::keyOf(LPCSTR nameOrId) {
     if (!nameOrId) return "#0";
-    if (IS_INTRESOURCE(nameOrId))
-        return "#" + std::to_string(reinterpret_cast<std::uintptr_t>(nameOrId));
+    if (IS_INTRESOURCE(nameOrId)) return idKey(reinterpret_cast<std::uintptr_t>(nameOrId));
     std::string s = nameOrId;
     if (s.size() > 1 && s[0] == '#') {
         bool digits = true;
         for (size_t i = 1; i < s.size(); ++i)
             digits = digits && std::isdigit(static_cast<unsigned char>(s[i]));
-        if (digits) return "#" + std::to_string(std::strtoul(s.c_str() + 1, nullptr, 10));
+        if (digits) return idKey(std::strtoul(s.c_str() + 1, nullptr, 10));
     }
     for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return s;
 }
 
 void ResourceTable::addDialog(UINT id, DialogTemplate dialog) {
-    m_dialogs["#" + std::to_string(id)] = std::move(dialog);
+    m_dialogs[idKey(id)] = std::move(dialog);
 }
 
 void ResourceTable::addString(UINT id, std::string text) {
@@ -58,16 +64,16 @@ void ResourceTable::addString(UINT id, std::string text) {
 }
 
 void ResourceTable::addIcon(UINT id, std::span<const std::uint8_t> icoFile) {
-    m_data[Key{keyOf(RT_GROUP_ICON), "#" + std::to_string(id)}] = {icoFile.begin(), icoFile.end()};
+    m_data[Key{keyOf(RT_GROUP_ICON), idKey(id)}] = {icoFile.begin(), icoFile.end()};
 }
 
 void ResourceTable::addBitmap(UINT id, std::span<const std::uint8_t> bmpFile) {
-    m_data[Key{keyOf(RT_BITMAP), "#" + std::to_string(id)}] = {bmpFile.begin(), bmpFile.end()};
+    m_data[Key{keyOf(RT_BITMAP), idKey(id)}] = {bmpFile.begin(), bmpFile.end()};
 }
 
 void ResourceTable::addCustom(const std::string& type, UINT id,
                               std::span<const std::uint8_t> data) {
-    m_data[Key{keyOf(type.c_str()), "#" + std::to_string(id)}] = {data.begin(), data.end()};
+    m_data[Key{keyOf(type.c_str()), idKey(id)}] = {data.begin(), data.end()};
 }
 
 void ResourceTable::addCustom(const std::string& type, const std::string& name,
@@ -89,7 +95,7 @@ void ResourceTable::clear() {
 }
 
 const DialogTemplate* ResourceTable::dialog(UINT id) const {
-    auto it = m_dialogs.find("#" + std::to_string(id));
+    auto it = m_dialogs.find(idKey(id));
     return it == m_dialogs.end() ? nullptr : &it->second;
 }
 
@@ -175,7 +181,7 @@ int LoadStringA(HINSTANCE, UINT id, LPSTR buffer, int size) {
 HICON LoadIconA(HINSTANCE, LPCSTR name) {
     std::string key = "#0";
     if (name)
-        key = IS_INTRESOURCE(name) ? "#" + std::to_string(reinterpret_cast<std::uintptr_t>(name))
+        key = IS_INTRESOURCE(name) ? idKey(reinterpret_cast<std::uintptr_t>(name))
                                    : std::string(name);
     std::lock_guard lk(g_iconMutex);
     auto it = iconCache().find(key);

@@ -77,7 +77,13 @@ std::string fieldLine(HWND h, int depth) {
         d.kind = std::string(windowKindName(r->cls ? r->cls->kind : WindowKind::Generic));
     std::string line(static_cast<size_t>(depth) * 2, ' ');
     int id = static_cast<int>(r->id);
-    line += "[" + std::to_string(id) + "] " + d.kind + " \"" + r->text + "\"";
+    line += '[';
+    line += std::to_string(id);
+    line += "] ";
+    line += d.kind;
+    line += " \"";
+    line += r->text;
+    line += '"';
     if (!(r->style & WS_VISIBLE)) line += " hidden";
     if (r->style & WS_DISABLED) line += " disabled";
     if (d.readOnly) line += " read-only";
