@@ -125,6 +125,7 @@ class TemplateApp : public CWinApp {
 TEST(Application, ShellCommandBuildsDocumentHiddenFrameAndViewAndClosingEndsTheLoop) {
     TestDesktop desktop;
     ResourceTable::instance().addString(128, "Skyglass\n\nSkyglass\n\n\n\n");
+    ResourceTable::instance().addString(AFX_IDS_APP_TITLE, "Skyglass");
     TemplateApp app;
     TDoc::created = 0;
     char name[] = "skyglass";
@@ -137,8 +138,8 @@ TEST(Application, ShellCommandBuildsDocumentHiddenFrameAndViewAndClosingEndsTheL
     EXPECT_EQ(TFrame::alive, 0) << "the frame deleted itself with its window";
     EXPECT_EQ(AfxGetMainWnd(), nullptr);
     EXPECT_STREQ(app.m_pszExeName, "skyglass");
-    EXPECT_STREQ(app.m_pszAppName, "skyglass") << "no title string: the program's name";
-    EXPECT_STREQ(app.m_pszProfileName, "skyglass") << "the registry key's application name";
+    EXPECT_STREQ(app.m_pszAppName, "Skyglass") << "the application title string";
+    EXPECT_STREQ(app.m_pszProfileName, "Skyglass") << "the registry key's application name";
 }
 
 }  // namespace
