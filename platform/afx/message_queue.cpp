@@ -366,6 +366,7 @@ BOOL PostMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 BOOL PostThreadMessageA(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (threadId == GetCurrentThreadId()) currentQueue();  // posting to oneself makes the queue
     Clock::Ms now = Clock::instance().now();
     {
         std::lock_guard lk(Clock::instance().mutex());

@@ -98,9 +98,7 @@ TEST_F(SampleApp, TicksReachTheModalLoopAndOneClosesTheDialog) {
     EXPECT_TRUE(trayIcons().empty());
 }
 
-// Disabled: fails about one run in ten (Escape can arrive before the dialog has the focus)
-// and then leaves the app thread waiting; to be mended in the automation's key delivery.
-TEST_F(SampleApp, DISABLED_EscapeClosesTheDialogBeforeAnyTick) {
+TEST_F(SampleApp, EscapeClosesTheDialogBeforeAnyTick) {
     AppThread thread(&SampleApp::runApp);
     ASSERT_TRUE(thread.waitStarted());
     Automation ui(thread.threadId());
