@@ -147,4 +147,27 @@ TEST(MultiProcess, SecondStartFindsTheFirstByTitleAndAThirdStartsOnceItIsGone) {
     skyglass::platform::forgetRegisteredMessages();
 }
 
+TEST(MultiProcess, AScriptDrivesTheProgramAndAFailedCheckFailsIt) {
+    ScopedTempStateRoot root;
+    struct Case {
+        const char* script;
+        int exitCode;
+        const char* line;
+    } cases[] = {
+        {"clock test\nwait 2000\ntray double-click\nexpect dialog \"Sample\"\nkey escape\nexpect "
+         "no-dialog\n",
+         0, "close dialog \"Sample\""},
+        {"clock test\nwait 2000\ntray double-click\nexpect dialog \"Other\"\n", 1,
+         "script failed at line 4: the dialog is \"Sample\""},
+    };
+    for (const auto& c : cases) {
+        fs::path script = root.path() / "case.script";
+        std::ofstream(script) << c.script;
+        Child child(root.path(), {"--script", script.string()});
+        ASSERT_TRUE(child.started());
+        EXPECT_EQ(child.finish(), c.exitCode) << child.output();
+        EXPECT_NE(child.output().find(c.line), std::string::npos) << child.output();
+    }
+}
+
 }  // namespace
