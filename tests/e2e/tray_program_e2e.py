@@ -23,6 +23,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from desktop_session import Desktop, Failure, main_guard, require_tools  # noqa: E402
 
 EMBEDDED = re.compile(r"gtk-trace: tray icon (\d+) embedded at (-?\d+),(-?\d+) size (\d+)x(\d+)")
+STAND_IN = re.compile(r"gtk-trace: tray icon (\d+) stand-in shown at (-?\d+),(-?\d+) size (\d+)x(\d+)")
 SHOWN = re.compile(r'gtk-trace: show window "(.*)" at (-?\d+),(-?\d+) size (\d+)x(\d+)')
 HIDDEN = re.compile(r'gtk-trace: hide window "(.*)"')
 MENU = re.compile(r"gtk-trace: menu shown at (-?\d+),(-?\d+): (.*)")
@@ -41,6 +42,8 @@ def parse_args():
     p.add_argument("--settle", type=float, default=0.5,
                    help="seconds to let the dialog fill in before its screenshot")
     p.add_argument("--suppressions", help="LeakSanitizer suppressions for GTK's own leaks")
+    p.add_argument("--no-tray", action="store_true",
+                   help="no tray host: the icon's stand-in window takes the clicks")
     p.add_argument("args", nargs="*", help="the program's own arguments")
     return p.parse_args()
 
@@ -61,17 +64,24 @@ def run(a):
             ":print_suppressions=0"
     app = None
     try:
-        with Desktop() as desk:
-            print(f"desktop {desk.display} with trayer", flush=True)
+        with Desktop(tray=not a.no_tray) as desk:
+            print(f"desktop {desk.display} " + ("without a tray host" if a.no_tray else "with trayer"),
+                  flush=True)
             app = desk.start(os.path.basename(program), [program, *a.args], env=env,
                              cwd=os.path.dirname(program))
 
-            # 1. The icon appears in the tray host.
-            m = app.wait_line(lambda l: (mm := EMBEDDED.search(l)) and int(mm[4]) > 1 and mm,
-                              30, "the tray icon to be embedded in the tray")
+            # 1. The icon appears in the tray host (or, with none, its stand-in window).
+            if a.no_tray:
+                m = app.wait_line(STAND_IN.search, 30, "the tray icon's stand-in window")
+                tray_area = (int(m[2]), int(m[3]), int(m[4]), int(m[5]))
+            else:
+                m = app.wait_line(lambda l: (mm := EMBEDDED.search(l)) and int(mm[4]) > 1 and mm,
+                                  30, "the tray icon to be embedded in the tray")
+                tray_area = (desk.width - 200, 0, 200, 40)
             ix, iy = int(m[2]) + int(m[4]) // 2, int(m[3]) + int(m[5]) // 2
             print(f"tray icon at {ix},{iy}", flush=True)
-            desk.screenshot(os.path.join(out, f"{a.name}-tray.png"), crop=(desk.width - 200, 0, 200, 40))
+            time.sleep(0.3)
+            desk.screenshot(os.path.join(out, f"{a.name}-tray.png"), crop=tray_area)
 
             # 2. A double-click opens the dialog; 3. Escape closes it. A program may close
             # its dialog by itself on a timer; then the cycle is tried again.
@@ -124,7 +134,7 @@ def run(a):
                     raise Failure(f'the tray menu lacks "{want}": {items}')
             time.sleep(0.3)
             desk.screenshot(os.path.join(out, f"{a.name}-menu.png"),
-                            crop=(max(0, int(m[1]) - 240), 0, 260, 200))
+                            crop=(max(0, int(m[1]) - 240), max(0, int(m[2]) - 120), 260, 240))
 
             # 5. Its last item (Exit) ends the program.
             desk.xdotool("key", "Up")
