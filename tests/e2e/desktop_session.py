@@ -194,6 +194,11 @@ class Desktop:
         env.pop("WAYLAND_DISPLAY", None)
         env["NO_AT_BRIDGE"] = "1"  # no accessibility bus in a throw-away session
         env["GTK_A11Y"] = "none"
+        # GTK's settings and recent files stay in this session, not the user's.
+        env["GSETTINGS_BACKEND"] = "memory"
+        env["XDG_DATA_HOME"] = os.path.join(self.workdir, "data")
+        env["XDG_CONFIG_HOME"] = os.path.join(self.workdir, "config")
+        env["XDG_CACHE_HOME"] = os.path.join(self.workdir, "cache")
         if extra:
             env.update(extra)
         return env

@@ -4,8 +4,11 @@
 // layer's state never comes back as a person's act.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -375,6 +378,115 @@ TEST_F(GtkBackendTest, AWindowsWidgetsGoWithIt) {
     settle();
     EXPECT_FALSE(inspect::shown(push).exists);
     EXPECT_FALSE(inspect::shown(hwnd).exists);
+}
+
+// What a timer of the layer found open while a box or chooser ran its loop, and how it
+// answered.
+std::vector<inspect::OpenDialog> g_found;
+int g_boxAnswer = 0;
+std::string g_fileAnswer;
+
+void answerBoxLater(HWND, UINT, UINT_PTR id, DWORD) {
+    ::KillTimer(nullptr, id);
+    g_found = inspect::openDialogs();
+    inspect::answerBox(g_boxAnswer);
+}
+
+void answerFileLater(HWND, UINT, UINT_PTR id, DWORD) {
+    ::KillTimer(nullptr, id);
+    g_found = inspect::openDialogs();
+    inspect::answerFileChooser(g_fileAnswer);
+}
+
+TEST_F(GtkBackendTest, MessageBoxesShowTheirIconButtonsAndCaptionAndAnswer) {
+    struct Case {
+        UINT type;
+        int answer;  // 0: the close button
+        std::string icon;
+        std::vector<std::string> buttons;
+        int defaultButton;
+        int expected;
+    };
+    const Case cases[] = {
+        {MB_OK | MB_ICONINFORMATION, IDOK, "info", {"OK"}, IDOK, IDOK},
+        {MB_OK | MB_ICONEXCLAMATION, 0, "warning", {"OK"}, IDOK, IDOK},
+        {MB_OKCANCEL | MB_ICONHAND, 0, "error", {"OK", "Cancel"}, IDOK, IDCANCEL},
+        {MB_YESNOCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2,
+         IDNO,
+         "question",
+         {"Yes", "No", "Cancel"},
+         IDNO,
+         IDNO},
+        {MB_ABORTRETRYIGNORE | MB_DEFBUTTON3,
+         IDIGNORE,
+         "",
+         {"Abort", "Retry", "Ignore"},
+         IDIGNORE,
+         IDIGNORE},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.icon + " " + std::to_string(c.type));
+        g_found.clear();
+        g_boxAnswer = c.answer;
+        ::SetTimer(nullptr, 0, 10, answerBoxLater);
+        int answer =
+            ::MessageBoxA(dialog.m_hWnd, "Failed to get configuration", "Wireless Monitor", c.type);
+        EXPECT_EQ(answer, c.expected);
+        ASSERT_EQ(g_found.size(), 1u);
+        EXPECT_EQ(g_found[0].kind, "message");
+        EXPECT_EQ(g_found[0].title, "Wireless Monitor");
+        EXPECT_EQ(g_found[0].text, "Failed to get configuration");
+        EXPECT_EQ(g_found[0].icon, c.icon);
+        EXPECT_EQ(g_found[0].buttons, c.buttons);
+        EXPECT_EQ(g_found[0].defaultButton, c.defaultButton);
+        EXPECT_TRUE(g_found[0].modal);
+        EXPECT_TRUE(inspect::openDialogs().empty()) << "the box is gone once answered";
+    }
+    // A system-modal box stays above everything.
+    g_boxAnswer = IDOK;
+    ::SetTimer(nullptr, 0, 10, answerBoxLater);
+    ::MessageBoxA(nullptr, "text", "caption", MB_OK | MB_SYSTEMMODAL);
+    ASSERT_EQ(g_found.size(), 1u);
+    EXPECT_TRUE(g_found[0].keepAbove);
+}
+
+TEST_F(GtkBackendTest, TheFileChooserTakesTheFiltersAndFolderAndGivesThePath) {
+    std::string folder =
+        std::filesystem::temp_directory_path() / ("skyglass-gtk-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    std::string file = folder + "/FW.ROM";
+    {
+        std::FILE* f = std::fopen(file.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fputs("x", f);
+        std::fclose(f);
+    }
+
+    FileDialogRequest request;
+    request.owner = dialog.m_hWnd;
+    request.title = "Open firmware";
+    request.filters = {{"Firmware (*.rom)", "*.rom"}, {"All files (*.*)", "*.*"}};
+    request.initialFolder = folder;
+    g_found.clear();
+    g_fileAnswer = file;
+    ::SetTimer(nullptr, 0, 10, answerFileLater);
+    auto chosen = backend().fileDialog(request);
+    ASSERT_EQ(g_found.size(), 1u);
+    EXPECT_EQ(g_found[0].kind, "file");
+    EXPECT_EQ(g_found[0].title, "Open firmware");
+    EXPECT_FALSE(g_found[0].save);
+    EXPECT_EQ(g_found[0].folder, folder);
+    EXPECT_EQ(g_found[0].filters,
+              (std::vector<std::string>{"Firmware (*.rom)", "All files (*.*)"}));
+    EXPECT_EQ(g_found[0].filter, "Firmware (*.rom)");
+    ASSERT_TRUE(chosen.has_value());
+    EXPECT_EQ(*chosen, file);
+
+    // Cancelled.
+    g_fileAnswer.clear();
+    ::SetTimer(nullptr, 0, 10, answerFileLater);
+    EXPECT_FALSE(backend().fileDialog(request).has_value());
+    std::filesystem::remove_all(folder);
 }
 
 TEST(GtkFileFilter, PatternsMatchWithoutRegardToCase) {

@@ -11,15 +11,9 @@
 namespace skyglass::platform::gtkbackend {
 namespace {
 
-// The original's OFN_* flags the chooser honours.
-constexpr DWORD kOverwritePrompt = 0x00000002;
-constexpr DWORD kPathMustExist = 0x00000800;
-constexpr DWORD kFileMustExist = 0x00001000;
-
 struct Choice {
     bool done = false;
     std::optional<std::string> path;
-    const FileDialogRequest* request = nullptr;
     GtkWidget* chooser = nullptr;
 };
 
@@ -38,22 +32,6 @@ void finish(Choice* c, std::optional<std::string> path) {
     Clock::instance().notifyAll();
 }
 
-void closeNotice(GtkDialog* notice, gint, gpointer) {
-    gtk_widget_destroy(GTK_WIDGET(notice));
-}
-
-void notify(GtkWidget* chooser, const std::string& text) {
-    GtkWidget* notice =
-        gtk_message_dialog_new(GTK_WINDOW(chooser), GTK_DIALOG_MODAL, GTK_MESSAGE_WARNING,
-                               GTK_BUTTONS_OK, "%s", text.c_str());
-    const char* title = gtk_window_get_title(GTK_WINDOW(chooser));
-    gtk_window_set_title(GTK_WINDOW(notice), title ? title : "");
-    gtk_window_set_destroy_with_parent(GTK_WINDOW(notice), TRUE);
-    g_signal_connect(notice, "response", G_CALLBACK(closeNotice), nullptr);
-    gtk_window_present(GTK_WINDOW(notice));
-    trace("file dialog notice: " + text);
-}
-
 void onResponse(GtkDialog*, gint response, gpointer data) {
     auto* c = static_cast<Choice*>(data);
     if (response != GTK_RESPONSE_ACCEPT) {
@@ -64,28 +42,6 @@ void onResponse(GtkDialog*, gint response, gpointer data) {
     if (!name) return;  // nothing local chosen: the chooser stays
     std::string path = name;
     g_free(name);
-    const FileDialogRequest& r = *c->request;
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    fs::path p(path);
-    if (!r.defaultExtension.empty() && p.extension().empty()) {
-        std::string withExt = path + "." + r.defaultExtension;
-        // A save name gets the extension; an open name only when that file is there.
-        if (!r.open || (!fs::exists(p, ec) && fs::exists(withExt, ec))) {
-            path = withExt;
-            p = fs::path(path);
-        }
-    }
-    if ((r.flags & (kPathMustExist | kFileMustExist)) && !fs::is_directory(p.parent_path(), ec)) {
-        notify(c->chooser, p.filename().string() +
-                               "\nPath does not exist.\nPlease verify the correct path was given.");
-        return;
-    }
-    if ((r.flags & kFileMustExist) && !fs::is_regular_file(p, ec)) {
-        notify(c->chooser, p.filename().string() +
-                               "\nFile not found.\nPlease verify the correct file name was given.");
-        return;
-    }
     trace("file dialog chose \"" + path + "\"");
     finish(c, path);
 }
@@ -124,8 +80,10 @@ std::optional<std::string> runFileChooser(const FileDialogRequest& request) {
     gtk_file_chooser_set_local_only(fc, TRUE);
     gtk_window_set_modal(GTK_WINDOW(chooser), TRUE);
     gtk_dialog_set_default_response(GTK_DIALOG(chooser), GTK_RESPONSE_ACCEPT);
-    if (!request.open)
-        gtk_file_chooser_set_do_overwrite_confirmation(fc, (request.flags & kOverwritePrompt) != 0);
+    // The layer's file dialog asks before replacing a file, checks that a file or folder
+    // that must exist does, and adds the default extension: GTK does none of it, so the
+    // rules hold once, the same on every backend.
+    gtk_file_chooser_set_do_overwrite_confirmation(fc, FALSE);
     bool first = true;
     for (const auto& [description, patterns] : request.filters) {
         GtkFileFilter* filter = gtk_file_filter_new();
@@ -158,7 +116,6 @@ std::optional<std::string> runFileChooser(const FileDialogRequest& request) {
             gtk_file_chooser_set_current_name(fc, name.filename().c_str());
     }
     Choice choice;
-    choice.request = &request;
     choice.chooser = chooser;
     g_signal_connect(chooser, "response", G_CALLBACK(onResponse), &choice);
     gtk_window_present(GTK_WINDOW(chooser));

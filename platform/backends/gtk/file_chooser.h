@@ -3,14 +3,12 @@
 //
 // Open or save, with the request's title, its filters (patterns matched without regard
 // to case, as the original's file system did; the first filter chosen), the initial
-// folder and file name ('\' taken as '/'). The original's flags are honoured: a file
-// that must exist (OFN_FILEMUSTEXIST) or a folder that must exist (OFN_PATHMUSTEXIST)
-// is checked when the person accepts, and a missing one is reported in a box while the
-// chooser stays open; OFN_OVERWRITEPROMPT asks before replacing a file; a save name
-// without an extension gets the default extension. The layer's messages keep running
-// while it is open. Returns the chosen full path, or nullopt when cancelled. Changing
-// the current folder to the file's folder is the layer's part (the file dialog's own
-// code), so it happens the same way on every backend. GUI thread only.
+// folder and file name ('\' taken as '/'). The layer's messages keep running while it is
+// open. Returns the chosen full path, or nullopt when cancelled. What the original's
+// dialog checked and did with the answer (OFN_FILEMUSTEXIST, OFN_PATHMUSTEXIST and
+// OFN_OVERWRITEPROMPT with their messages, the default extension, the change of the
+// current folder) is the layer's file dialog code, which asks again when it refuses an
+// answer; so the rules hold once, the same on every backend. GUI thread only.
 
 #include <optional>
 #include <string>

@@ -1,5 +1,7 @@
 #include "platform/backends/gtk/gtk_inspection.h"
 
+#include <algorithm>
+
 #include "platform/backends/gtk/gtk_headers.h"
 #include "platform/backends/gtk/window_peer_base.h"
 
@@ -129,6 +131,120 @@ Shown shown(HWND hwnd) {
     }
     s.widget = G_OBJECT_TYPE_NAME(content);
     return s;
+}
+
+namespace {
+
+std::vector<GtkWindow*> openDialogWindows() {
+    std::vector<GtkWindow*> out;
+    GList* all = gtk_window_list_toplevels();
+    for (GList* w = all; w; w = w->next) {
+        GtkWidget* widget = GTK_WIDGET(w->data);
+        if (!gtk_widget_get_visible(widget)) continue;
+        if (GTK_IS_MESSAGE_DIALOG(widget) || GTK_IS_FILE_CHOOSER_DIALOG(widget))
+            out.push_back(GTK_WINDOW(widget));
+    }
+    g_list_free(all);
+    return out;
+}
+
+}  // namespace
+
+std::vector<OpenDialog> openDialogs() {
+    runPending();
+    std::vector<OpenDialog> out;
+    for (GtkWindow* window : openDialogWindows()) {
+        OpenDialog d;
+        const char* title = gtk_window_get_title(window);
+        d.title = title ? title : "";
+        d.modal = gtk_window_get_modal(window);
+        d.keepAbove = g_object_get_data(G_OBJECT(window), "skyglass-keep-above") != nullptr;
+        if (GTK_IS_MESSAGE_DIALOG(window)) {
+            d.kind = "message";
+            gchar* text = nullptr;
+            GtkMessageType type = GTK_MESSAGE_OTHER;
+            g_object_get(window, "text", &text, "message-type", &type, nullptr);
+            d.text = text ? text : "";
+            g_free(text);
+            d.icon = type == GTK_MESSAGE_ERROR      ? "error"
+                     : type == GTK_MESSAGE_WARNING  ? "warning"
+                     : type == GTK_MESSAGE_QUESTION ? "question"
+                     : type == GTK_MESSAGE_INFO     ? "info"
+                                                    : "";
+            // Buttons in the order they stand, with their response ids.
+            std::vector<std::pair<int, std::string>> buttons;
+            for (int id = 1; id <= 7; ++id) {
+                GtkWidget* b = gtk_dialog_get_widget_for_response(GTK_DIALOG(window), id);
+                if (!b) continue;
+                GtkWidget* parent = gtk_widget_get_parent(b);
+                GList* siblings =
+                    parent ? gtk_container_get_children(GTK_CONTAINER(parent)) : nullptr;
+                int position = g_list_index(siblings, b);
+                g_list_free(siblings);
+                const char* label = gtk_button_get_label(GTK_BUTTON(b));
+                std::string plain;
+                for (const char* p = label ? label : ""; *p; ++p)
+                    if (*p != '_') plain += *p;
+                buttons.emplace_back(position, plain);
+                if (gtk_widget_has_default(b)) d.defaultButton = id;
+            }
+            std::sort(buttons.begin(), buttons.end());
+            for (auto& [position, label] : buttons) d.buttons.push_back(label);
+        } else {
+            d.kind = "file";
+            GtkFileChooser* fc = GTK_FILE_CHOOSER(window);
+            d.save = gtk_file_chooser_get_action(fc) == GTK_FILE_CHOOSER_ACTION_SAVE;
+            gchar* folder = gtk_file_chooser_get_current_folder(fc);
+            d.folder = folder ? folder : "";
+            g_free(folder);
+            GSList* filters = gtk_file_chooser_list_filters(fc);
+            for (GSList* f = filters; f; f = f->next) {
+                const char* name = gtk_file_filter_get_name(GTK_FILE_FILTER(f->data));
+                d.filters.emplace_back(name ? name : "");
+            }
+            g_slist_free(filters);
+            if (GtkFileFilter* chosen = gtk_file_chooser_get_filter(fc)) {
+                const char* name = gtk_file_filter_get_name(chosen);
+                d.filter = name ? name : "";
+            }
+        }
+        out.push_back(std::move(d));
+    }
+    return out;
+}
+
+bool answerBox(int button) {
+    auto windows = openDialogWindows();
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+        if (!GTK_IS_MESSAGE_DIALOG(*it)) continue;
+        gtk_dialog_response(GTK_DIALOG(*it), button > 0 ? button : GTK_RESPONSE_DELETE_EVENT);
+        return true;
+    }
+    return false;
+}
+
+bool answerFileChooser(const std::string& path) {
+    auto windows = openDialogWindows();
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+        if (!GTK_IS_FILE_CHOOSER_DIALOG(*it)) continue;
+        if (path.empty()) {
+            gtk_dialog_response(GTK_DIALOG(*it), GTK_RESPONSE_CANCEL);
+            return true;
+        }
+        if (!gtk_file_chooser_set_filename(GTK_FILE_CHOOSER(*it), path.c_str())) return false;
+        // Selecting is asynchronous in GTK's chooser: let it land before accepting.
+        for (int i = 0; i < 50; ++i) {
+            runPending();
+            gchar* now = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(*it));
+            bool there = now && path == now;
+            g_free(now);
+            if (there) break;
+            g_usleep(10000);
+        }
+        gtk_dialog_response(GTK_DIALOG(*it), GTK_RESPONSE_ACCEPT);
+        return true;
+    }
+    return false;
 }
 
 bool click(HWND hwnd) {

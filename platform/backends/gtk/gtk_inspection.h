@@ -44,6 +44,27 @@ bool slide(HWND hwnd, double value);                          // slider: drag an
 bool closeWindow(HWND hwnd);                                  // the window manager's close
 bool pressKey(HWND hwnd, unsigned keyval);                    // a key to the top-level window
 
+// The message boxes and file choosers open now, topmost last.
+struct OpenDialog {
+    std::string kind;  // "message" or "file"
+    std::string title;
+    std::string text;                  // a box's text
+    std::string icon;                  // a box's: "error", "warning", "question", "info" or ""
+    std::vector<std::string> buttons;  // a box's, in order
+    int defaultButton = 0;             // the id of the default button (IDOK...)
+    bool modal = false;
+    bool keepAbove = false;            // a box asked to stay above others
+    std::string folder;                // a file chooser's current folder
+    std::vector<std::string> filters;  // a file chooser's filter names
+    std::string filter;                // the filter chosen
+    bool save = false;
+};
+std::vector<OpenDialog> openDialogs();
+// Answers the topmost one: a box with a button id (IDOK...), or its close button (0); a
+// file chooser with `path` (empty: cancel).
+bool answerBox(int button);
+bool answerFileChooser(const std::string& path);
+
 // Runs the GTK events that are ready.
 void runPending();
 

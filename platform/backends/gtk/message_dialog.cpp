@@ -91,8 +91,10 @@ int runMessageDialog(const MessageBoxRequest& request) {
     size_t def = defBits == MB_DEFBUTTON3 ? 2 : defBits == MB_DEFBUTTON2 ? 1 : 0;
     if (def >= buttons.size()) def = 0;
     gtk_dialog_set_default_response(GTK_DIALOG(dialog), buttons[def].id);
-    if (request.type & (MB_SYSTEMMODAL | MB_TOPMOST))
+    if (request.type & (MB_SYSTEMMODAL | MB_TOPMOST)) {
         gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);
+        g_object_set_data(G_OBJECT(dialog), "skyglass-keep-above", GINT_TO_POINTER(1));
+    }
     if (!parent) gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER);
     g_signal_connect(dialog, "response", G_CALLBACK(onResponse), &answer);
     gtk_window_present(GTK_WINDOW(dialog));
