@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/afx/afx.h"
@@ -26,6 +28,7 @@
 #include "platform/backends/gtk/file_chooser.h"
 #include "platform/backends/gtk/gtk_inspection.h"
 #include "platform/backends/headless/automation.h"
+#include "platform/win32/sync.h"
 
 using namespace skyglass::platform;
 namespace inspect = skyglass::platform::gtkbackend::inspect;
@@ -487,6 +490,86 @@ TEST_F(GtkBackendTest, TheFileChooserTakesTheFiltersAndFolderAndGivesThePath) {
     ::SetTimer(nullptr, 0, 10, answerFileLater);
     EXPECT_FALSE(backend().fileDialog(request).has_value());
     std::filesystem::remove_all(folder);
+}
+
+std::vector<std::string> g_menu;
+std::string g_menuPick;
+
+void pickMenuLater(HWND, UINT, UINT_PTR id, DWORD) {
+    ::KillTimer(nullptr, id);
+    g_menu = inspect::openMenu();
+    if (g_menuPick.empty() || !inspect::chooseMenuItem(g_menuPick)) inspect::dismissMenu();
+}
+
+TEST_F(GtkBackendTest, APopupMenuShowsItsChecksAndGivesTheCommandPicked) {
+    HMENU menu = ::CreatePopupMenu();
+    ::AppendMenuA(menu, MF_STRING | MF_CHECKED, 2003, "Always on top");
+    ::AppendMenuA(menu, MF_STRING | MF_GRAYED, 2002, "&About...");
+    ::AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+    ::AppendMenuA(menu, MF_STRING, 2024, "E&xit");
+    g_menuPick = "Exit";
+    ::SetTimer(nullptr, 0, 10, pickMenuLater);
+    UINT chosen = static_cast<UINT>(::TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTALIGN, 300, 200,
+                                                     0, dialog.m_hWnd, nullptr));
+    EXPECT_EQ(g_menu,
+              (std::vector<std::string>{"[x]Always on top", "About... (grayed)", "-", "Exit"}));
+    EXPECT_EQ(chosen, 2024u);
+    EXPECT_TRUE(inspect::openMenu().empty()) << "the menu is gone once picked";
+
+    // Without TPM_RETURNCMD the pick reaches the owner as a command.
+    g_menuPick = "Always on top";
+    ::SetTimer(nullptr, 0, 10, pickMenuLater);
+    EXPECT_TRUE(::TrackPopupMenu(menu, TPM_RIGHTALIGN, 300, 200, 0, dialog.m_hWnd, nullptr));
+    settle();
+    EXPECT_EQ(dialog.commands(2003, 0), 1);
+
+    // Dismissed: nothing chosen, nothing sent.
+    g_menuPick.clear();
+    ::SetTimer(nullptr, 0, 10, pickMenuLater);
+    EXPECT_EQ(::TrackPopupMenu(menu, TPM_RETURNCMD, 10, 10, 0, dialog.m_hWnd, nullptr), 0);
+    ::DestroyMenu(menu);
+}
+
+// On the real clock the loop waits in GLib: the layer's timers still fire inside a
+// box's loop, and a message posted from another thread reaches the waiting loop.
+int g_realTicks = 0;
+
+void realTick(HWND, UINT, UINT_PTR id, DWORD) {
+    if (++g_realTicks == 3) {
+        ::KillTimer(nullptr, id);
+        inspect::answerBox(IDOK);
+    }
+}
+
+TEST(GtkRealClock, TimersFireInNestedLoopsAndOtherThreadsWakeTheLoop) {
+    headless::TestDesktop desktop(false);
+    ASSERT_EQ(backend().name(), "gtk");
+    HWND window = ::CreateWindowExA(0, nullptr, "probe", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                    nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    g_realTicks = 0;
+    ::SetTimer(nullptr, 0, 20, realTick);
+    EXPECT_EQ(::MessageBoxA(window, "waiting", "ticks", MB_OK), IDOK);
+    EXPECT_EQ(g_realTicks, 3);
+
+    DWORD self = ::GetCurrentThreadId();
+    std::thread poster([self] {
+        // Once the loop is asleep in GLib, post to it.
+        for (int i = 0; i < 500; ++i) {
+            {
+                std::lock_guard lk(Clock::instance().mutex());
+                if (threadIsIdle(self, ~0ull >> 1)) break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        ::PostThreadMessageA(self, WM_APP + 7, 42, 0);
+    });
+    MSG msg{};
+    ASSERT_TRUE(::GetMessageA(&msg, nullptr, 0, 0));
+    EXPECT_EQ(msg.message, WM_APP + 7);
+    EXPECT_EQ(msg.wParam, 42u);
+    poster.join();
+    ::DestroyWindow(window);
 }
 
 TEST(GtkFileFilter, PatternsMatchWithoutRegardToCase) {

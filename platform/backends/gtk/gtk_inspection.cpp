@@ -247,6 +247,76 @@ bool answerFileChooser(const std::string& path) {
     return false;
 }
 
+namespace {
+
+GtkMenu* openMenuWidget() {
+    GList* all = gtk_window_list_toplevels();
+    GtkMenu* menu = nullptr;
+    for (GList* w = all; w && !menu; w = w->next) {
+        GtkWidget* widget = GTK_WIDGET(w->data);
+        if (!gtk_widget_get_visible(widget)) continue;
+        GtkWidget* child = gtk_bin_get_child(GTK_BIN(widget));
+        if (child && GTK_IS_MENU(child) && gtk_widget_get_visible(child)) menu = GTK_MENU(child);
+    }
+    g_list_free(all);
+    return menu;
+}
+
+std::string itemLabel(GtkWidget* item) {
+    const char* label = gtk_menu_item_get_label(GTK_MENU_ITEM(item));
+    std::string plain;
+    for (const char* p = label ? label : ""; *p; ++p)
+        if (*p != '_') plain += *p;
+    return plain;
+}
+
+}  // namespace
+
+std::vector<std::string> openMenu() {
+    runPending();
+    std::vector<std::string> out;
+    GtkMenu* menu = openMenuWidget();
+    if (!menu) return out;
+    GList* items = gtk_container_get_children(GTK_CONTAINER(menu));
+    for (GList* i = items; i; i = i->next) {
+        GtkWidget* item = GTK_WIDGET(i->data);
+        if (GTK_IS_SEPARATOR_MENU_ITEM(item)) {
+            out.emplace_back("-");
+            continue;
+        }
+        std::string text = itemLabel(item);
+        if (GTK_IS_CHECK_MENU_ITEM(item) &&
+            gtk_check_menu_item_get_active(GTK_CHECK_MENU_ITEM(item)))
+            text = "[x]" + text;
+        if (!gtk_widget_get_sensitive(item)) text += " (grayed)";
+        out.push_back(text);
+    }
+    g_list_free(items);
+    return out;
+}
+
+bool chooseMenuItem(const std::string& label) {
+    GtkMenu* menu = openMenuWidget();
+    if (!menu) return false;
+    GList* items = gtk_container_get_children(GTK_CONTAINER(menu));
+    GtkWidget* found = nullptr;
+    for (GList* i = items; i && !found; i = i->next)
+        if (GTK_IS_MENU_ITEM(i->data) && itemLabel(GTK_WIDGET(i->data)) == label)
+            found = GTK_WIDGET(i->data);
+    g_list_free(items);
+    if (!found || !gtk_widget_get_sensitive(found)) return false;
+    // What a click on the item does: the menu closes, then the item is activated.
+    gtk_menu_shell_activate_item(GTK_MENU_SHELL(menu), found, TRUE);
+    return true;
+}
+
+bool dismissMenu() {
+    GtkMenu* menu = openMenuWidget();
+    if (!menu) return false;
+    gtk_menu_shell_cancel(GTK_MENU_SHELL(menu));
+    return true;
+}
+
 bool click(HWND hwnd) {
     GtkWidget* outer = outerOf(hwnd);
     if (!outer || !GTK_IS_BUTTON(outer)) return false;

@@ -65,6 +65,12 @@ std::vector<OpenDialog> openDialogs();
 bool answerBox(int button);
 bool answerFileChooser(const std::string& path);
 
+// The items of the pop-up menu open now ("[x]" before a checked one, "(grayed)" after
+// an insensitive one, "-" for a separator), and a person's pick of the item with `label`.
+std::vector<std::string> openMenu();
+bool chooseMenuItem(const std::string& label);
+bool dismissMenu();  // Escape or a click elsewhere
+
 // Runs the GTK events that are ready.
 void runPending();
 
