@@ -376,11 +376,24 @@ TEST_F(GtkBackendTest, AStaticThePlatformPaintsShowsItsSurface) {
 TEST_F(GtkBackendTest, AWindowsWidgetsGoWithIt) {
     HWND push = item(IDC_PUSH);
     ASSERT_TRUE(inspect::shown(push).exists);
+    std::size_t withDialog = inspect::liveWindowWidgets();
     HWND hwnd = dialog.m_hWnd;
     dialog.DestroyWindow();
     settle();
     EXPECT_FALSE(inspect::shown(push).exists);
     EXPECT_FALSE(inspect::shown(hwnd).exists);
+    // The dialog and its 14 controls: every widget made for them is freed.
+    EXPECT_EQ(inspect::liveWindowWidgets(), withDialog - 15);
+
+    // A dialog made and destroyed again leaves nothing behind either.
+    std::size_t before = inspect::liveWindowWidgets();
+    RecordingDialog again;
+    ASSERT_TRUE(again.CreateIndirect(controlsTemplate(), nullptr));
+    settle();
+    EXPECT_EQ(inspect::liveWindowWidgets(), before + 15);
+    again.DestroyWindow();
+    settle();
+    EXPECT_EQ(inspect::liveWindowWidgets(), before);
 }
 
 // What a timer of the layer found open while a box or chooser ran its loop, and how it

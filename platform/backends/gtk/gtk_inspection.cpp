@@ -48,6 +48,11 @@ std::vector<std::string> modelColumn(GtkTreeModel* model, int column) {
 
 }  // namespace
 
+std::size_t liveWindowWidgets() {
+    runPending();
+    return GtkPeer::liveWidgets();
+}
+
 void runPending() {
     GMainContext* context = g_main_context_default();
     for (int i = 0; i < 500 && g_main_context_pending(context); ++i)

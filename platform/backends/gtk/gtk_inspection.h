@@ -3,6 +3,7 @@
 // them, for the backend's own tests (no GTK type appears here). GUI thread only; each
 // call runs the GTK events that are ready first.
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,9 @@ bool answerFileChooser(const std::string& path);
 std::vector<std::string> openMenu();
 bool chooseMenuItem(const std::string& label);
 bool dismissMenu();  // Escape or a click elsewhere
+
+// Widgets made for windows and not yet freed.
+std::size_t liveWindowWidgets();
 
 // Runs the GTK events that are ready.
 void runPending();

@@ -20,6 +20,18 @@ GtkPeer::~GtkPeer() {
     }
 }
 
+namespace {
+std::size_t g_liveWidgets = 0;  // GUI thread only
+
+void widgetFinalized(gpointer, GObject*) {
+    --g_liveWidgets;
+}
+}  // namespace
+
+std::size_t GtkPeer::liveWidgets() {
+    return g_liveWidgets;
+}
+
 GtkPeer* GtkPeer::of(HWND hwnd) {
     WindowRecord* r = windowRecord(hwnd);
     return r ? dynamic_cast<GtkPeer*>(r->peer.get()) : nullptr;
@@ -31,6 +43,8 @@ void GtkPeer::start() {
     // The peer keeps its own reference, so the widget stays valid (if dead) even when a
     // container is destroyed before the peers of its children.
     g_object_ref_sink(m_outer);
+    ++g_liveWidgets;
+    g_object_weak_ref(G_OBJECT(m_outer), widgetFinalized, nullptr);
     if (!placesItself()) place();
     if (GtkWidget* focus = focusWidget())
         connect(focus, "focus-in-event", G_CALLBACK(&GtkPeer::onFocusIn));

@@ -14,6 +14,7 @@
 // and destroyed when the window goes, children's peers first; the destructor destroys
 // the outer widget and everything in it.
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,8 @@ class GtkPeer : public WindowPeer {
 
     // The peer of a window of this backend, or null.
     static GtkPeer* of(HWND hwnd);
+    // Outer widgets of peers not yet finalized by GTK (tests check nothing leaks).
+    static std::size_t liveWidgets();
 
   protected:
     // Makes the outer widget (and any inner ones). Called once from start().
