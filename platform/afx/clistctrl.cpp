@@ -217,7 +217,8 @@ void ListState::describe(ControlDescription& out) const {
     std::string widths;
     for (const auto& c : columns) {
         out.columns.push_back(c.heading);
-        widths += (widths.empty() ? "" : ",") + std::to_string(c.width);
+        if (!widths.empty()) widths += ',';
+        widths += std::to_string(c.width);
     }
     size_t n = cellCount(this);
     for (size_t i = 0; i < rows.size(); ++i) {
