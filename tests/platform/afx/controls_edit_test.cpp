@@ -157,7 +157,10 @@ TEST_F(EditBox, SelectionRulesOfSetSel) {
     struct Case {
         int start, end;
         int wantStart, wantEnd;
-    } cases[] = {{2, 5, 2, 5}, {5, 2, 2, 5}, {0, -1, 0, 10}, {8, 99, 8, 10}, {-1, 0, 10, 10}};
+    } cases[] = {
+        {2, 5, 2, 5},   {5, 2, 2, 5},     {0, -1, 0, 10},
+        {8, 99, 8, 10}, {12, -1, 10, 10},  // from past the end: only the caret after the last
+        {-1, 0, 10, 10}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.start) + "," + std::to_string(c.end));
         edit->SetSel(c.start, c.end);

@@ -1,6 +1,7 @@
 // Which actions make a control notify its parent: a table of (action by code or by a
 // person) x (notifications expected), one fresh desktop per row.
 
+#include <optional>
 #include <set>
 
 #include "tests/platform/afx/controls_test_dialog.h"
@@ -21,7 +22,7 @@ struct Row {
     DWORD style;
     std::function<void(ControlsTest&, HWND)> setup;   // before recording starts
     std::function<void(ControlsTest&, HWND)> action;  // recorded
-    std::vector<Signal> watched;                      // signals looked at
+    std::vector<Signal> watched;                      // signals looked at (none: all)
     std::vector<Signal> expected;                     // in this order
 };
 
@@ -89,6 +90,13 @@ const Row kRows[] = {
      "Button",
      BS_AUTOCHECKBOX | WS_TABSTOP,
      nullptr,
+     [](ControlsTest& t, HWND h) { t.ui->click(h); },
+     kButton,
+     {cmd(BN_CLICKED)}},
+    {"CheckedRadioClickedAgainByPerson",
+     "Button",
+     BS_AUTORADIOBUTTON | WS_GROUP,
+     [](ControlsTest& t, HWND h) { t.ui->click(h); },
      [](ControlsTest& t, HWND h) { t.ui->click(h); },
      kButton,
      {cmd(BN_CLICKED)}},
@@ -163,6 +171,30 @@ const Row kRows[] = {
      [](ControlsTest& t, HWND h) { t.ui->type(h, "ab"); },
      kEdit,
      {cmd(EN_UPDATE), cmd(EN_CHANGE), cmd(EN_MAXTEXT)}},
+    {"EditSelectionReplacedByCode",
+     "Edit",
+     WS_BORDER,
+     [](ControlsTest&, HWND h) { SetWindowTextA(h, "abc"); },
+     [](ControlsTest&, HWND h) {
+         SendMessageA(h, EM_SETSEL, 1, 2);
+         SendMessageA(h, EM_REPLACESEL, 0, reinterpret_cast<LPARAM>("XY"));
+     },
+     kEdit,
+     {cmd(EN_UPDATE), cmd(EN_CHANGE)}},
+    {"EditLimitedByCode",
+     "Edit",
+     WS_BORDER,
+     [](ControlsTest&, HWND h) { SetWindowTextA(h, "abcdef"); },
+     [](ControlsTest&, HWND h) { SendMessageA(h, EM_LIMITTEXT, 3, 0); },
+     {},
+     {}},
+    {"EditBackspaceByPerson",
+     "Edit",
+     WS_BORDER | WS_TABSTOP,
+     [](ControlsTest& t, HWND h) { t.ui->type(h, "ab"); },
+     [](ControlsTest& t, HWND) { t.ui->key(VK_BACK); },
+     kEdit,
+     {cmd(EN_UPDATE), cmd(EN_CHANGE)}},
     {"EditSelectionByCode",
      "Edit",
      WS_BORDER,
@@ -208,6 +240,16 @@ const Row kRows[] = {
          SendMessageA(h, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("x"));
      },
      kCombo,
+     {}},
+    {"ComboEntryInsertedByCode",
+     "ComboBox",
+     CBS_DROPDOWNLIST,
+     fillCombo,
+     [](ControlsTest&, HWND h) {
+         SendMessageA(h, CB_INSERTSTRING, 0, reinterpret_cast<LPARAM>("first"));
+         SendMessageA(h, CB_SETCURSEL, 0, 0);
+     },
+     {},
      {}},
     {"ComboPickedByPerson",
      "ComboBox",
@@ -265,6 +307,17 @@ const Row kRows[] = {
      [](ControlsTest& t, HWND h) { t.ui->doubleClickRow(h, 2); },
      kList,
      {nfy(LVN_ITEMCHANGED), nfy(NM_CLICK), nfy(NM_DBLCLK)}},
+    {"ListColumnsSizedByCode",
+     "SysListView32",
+     LVS_REPORT,
+     fillList,
+     [](ControlsTest&, HWND h) {
+         for (int c = 0; c < 2; ++c)
+             SendMessageA(h, LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(c),
+                          MAKELPARAM(static_cast<WORD>(LVSCW_AUTOSIZE_USEHEADER), 0));
+     },
+     {},
+     {}},
     {"ListRowsDeletedByCode",
      "SysListView32",
      LVS_REPORT,
@@ -287,6 +340,18 @@ const Row kRows[] = {
      [](ControlsTest& t, HWND h) { t.ui->pick(h, 2); },
      kTab,
      {nfy(TCN_SELCHANGING), nfy(TCN_SELCHANGE)}},
+    {"TabPickRefusedByTheChangingHandler",
+     "SysTabControl32",
+     WS_TABSTOP,
+     [](ControlsTest& t, HWND h) {
+         fillTabs(t, h);
+         t.dialog.onNotify = [](NMHDR* n) -> std::optional<LRESULT> {
+             return n->code == TCN_SELCHANGING ? std::optional<LRESULT>(TRUE) : std::nullopt;
+         };
+     },
+     [](ControlsTest& t, HWND h) { t.ui->pick(h, 1); },
+     kTab,
+     {nfy(TCN_SELCHANGING)}},
     {"SelectedTabPickedByPerson",
      "SysTabControl32",
      WS_TABSTOP,
@@ -315,6 +380,24 @@ const Row kRows[] = {
      },
      {scr(TB_THUMBTRACK), scr(TB_ENDTRACK), nfy(NM_CUSTOMDRAW)},
      {nfy(NM_CUSTOMDRAW)}},
+    {"SliderRangeAndTicsByCode",
+     "msctls_trackbar32",
+     TBS_AUTOTICKS,
+     nullptr,
+     [](ControlsTest& t, HWND h) {
+         SendMessageA(h, TBM_SETRANGE, TRUE, MAKELPARAM(256, 2346));
+         SendMessageA(h, TBM_SETTICFREQ, 100, 0);
+         t.settle();
+     },
+     kSlider,
+     {}},
+    {"SliderDraggedByPersonRepaintsAtOnce",
+     "msctls_trackbar32",
+     TBS_AUTOTICKS,
+     nullptr,
+     [](ControlsTest& t, HWND h) { t.ui->drag(h, 30); },
+     {nfy(NM_CUSTOMDRAW), scr(TB_THUMBTRACK), scr(TB_ENDTRACK)},
+     {nfy(NM_CUSTOMDRAW), scr(TB_THUMBTRACK)}},
     {"SliderDraggedAndReleasedByPerson",
      "msctls_trackbar32",
      TBS_AUTOTICKS,
@@ -363,11 +446,14 @@ const Row kRows[] = {
      WS_BORDER,
      nullptr,
      [](ControlsTest& t, HWND h) {
-         SendMessageA(h, PBM_SETPOS, 50, 0);
+         SendMessageA(h, PBM_SETRANGE32, 0, 20000);
+         SendMessageA(h, PBM_SETSTEP, 1000, 0);
+         SendMessageA(h, PBM_SETBARCOLOR, 0, static_cast<LPARAM>(RGB(128, 128, 128)));
+         SendMessageA(h, PBM_SETPOS, 19500, 0);
          SendMessageA(h, PBM_STEPIT, 0, 0);
          t.settle();
      },
-     {nfy(NM_CUSTOMDRAW), cmd(0)},
+     {},
      {}},
 };
 
@@ -386,7 +472,8 @@ TEST_P(NotificationTable, SendsExactlyTheExpectedNotifications) {
     std::set<Signal> watched(row.watched.begin(), row.watched.end());
     std::vector<Signal> got;
     for (const auto& e : dialog.events)
-        if (e.id == kId && watched.count({e.kind, e.code})) got.emplace_back(e.kind, e.code);
+        if (e.id == kId && (watched.empty() || watched.count({e.kind, e.code})))
+            got.emplace_back(e.kind, e.code);
     EXPECT_EQ(got, row.expected);
 }
 

@@ -53,6 +53,8 @@ class FileDialog : public ::testing::Test {
         fs::create_directories(firmware);
         fs::create_directories(other);
         std::ofstream(firmware / "Image.rom") << "ROM";
+        // A file of the same name where the program starts, which must not be the one read.
+        std::ofstream(other / "Image.rom") << "OLD";
         ASSERT_TRUE(SetCurrentDirectoryA(other.c_str()));
     }
     void TearDown() override { SetCurrentDirectoryA(startFolder.c_str()); }
@@ -68,10 +70,13 @@ TEST_F(FileDialog, ChoosingAFileInAnotherFolderMakesItTheCurrentFolder) {
     EXPECT_EQ(dlg.GetFileExt().str(), "rom");
     EXPECT_EQ(dlg.GetFileTitle().str(), "Image");
     EXPECT_EQ(fs::path(currentFolder()), firmware);
-    // The name alone now opens the file, as the firmware utility does.
+    // The name alone now opens the chosen file, as the firmware utility does.
     std::FILE* f = std::fopen(dlg.GetFileName(), "rb");
     ASSERT_NE(f, nullptr);
+    char content[4] = {};
+    EXPECT_EQ(std::fread(content, 1, 3, f), 3u);
     std::fclose(f);
+    EXPECT_STREQ(content, "ROM");
     EXPECT_TRUE(recordedMessageBoxes().empty());
 }
 
