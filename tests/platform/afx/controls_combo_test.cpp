@@ -46,7 +46,12 @@ TEST_F(DropDownList, EntriesAndSelectionFromCode) {
     EXPECT_EQ(combo->SetCurSel(-1), CB_ERR);
     EXPECT_EQ(combo->GetCurSel(), -1);
     EXPECT_EQ(ui->text(combo->m_hWnd), "");
-    EXPECT_EQ(combo->SetCurSel(7), CB_ERR) << "out of range clears too";
+    // An entry the list does not have (the 128-bit length on a radio offering only one)
+    // clears the selection too.
+    combo->SetCurSel(0);
+    EXPECT_EQ(combo->SetCurSel(1 + combo->GetCount()), CB_ERR);
+    EXPECT_EQ(combo->GetCurSel(), -1);
+    EXPECT_EQ(ui->text(combo->m_hWnd), "");
     EXPECT_TRUE(dialog.codes(kMode).empty());
 }
 

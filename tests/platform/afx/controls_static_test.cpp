@@ -1,5 +1,10 @@
 // Statics: text, alignment and sunken edge as shown, pictures, owner drawing, clicks.
 
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "platform/win32/state_root.h"
 #include "tests/platform/afx/controls_test_dialog.h"
 
 using namespace controls_test;
@@ -66,6 +71,66 @@ TEST_F(Statics, ABitmapSizesThePictureAndIsDrawn) {
     // The control does not own the bitmap: the caller deletes it once replaced.
     EXPECT_EQ(picture->SetBitmap(nullptr), logo);
     EXPECT_TRUE(DeleteObject(toGdiObject(logo)));
+}
+
+// A 24-bit .bmp file of one colour, rows bottom-up and padded to four bytes.
+void writeBitmapFile(const std::filesystem::path& file, int w, int h, COLORREF color) {
+    int stride = (w * 3 + 3) & ~3;
+    int size = 54 + stride * h;
+    std::vector<unsigned char> b(static_cast<size_t>(size), 0);
+    auto put = [&](size_t at, unsigned value, int bytes) {
+        for (int i = 0; i < bytes; ++i) b[at + static_cast<size_t>(i)] = (value >> (8 * i)) & 0xFF;
+    };
+    b[0] = 'B';
+    b[1] = 'M';
+    put(2, static_cast<unsigned>(size), 4);
+    put(10, 54, 4);
+    put(14, 40, 4);
+    put(18, static_cast<unsigned>(w), 4);
+    put(22, static_cast<unsigned>(h), 4);
+    put(26, 1, 2);
+    put(28, 24, 2);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            size_t at = 54 + static_cast<size_t>(y * stride + x * 3);
+            b[at] = GetBValue(color);
+            b[at + 1] = GetGValue(color);
+            b[at + 2] = GetRValue(color);
+        }
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), size);
+}
+
+TEST_F(Statics, ALogoFileBecomesThePictureAndAMissingOneLeavesItEmpty) {
+    // The firmware utility: the resource folder plus the logo's name, loaded as a section.
+    auto folder = skyglass::platform::StateRoot::instance().root() / "res";
+    std::filesystem::create_directories(folder);
+    writeBitmapFile(folder / "Logo.bmp", 20, 10, RGB(0, 90, 160));
+    auto* picture = control<CStatic>(kLogo);
+    struct Case {
+        std::string path;
+        bool loads;
+    } cases[] = {{(folder / "logo.BMP").string(), true},
+                 {(folder / "missing.bmp").string(), false},
+                 {folder.string() + "/", false}};  // no logo name: the folder itself
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        auto bitmap = static_cast<HBITMAP>(LoadImageA(nullptr, c.path.c_str(), IMAGE_BITMAP, 0, 0,
+                                                      LR_LOADFROMFILE | LR_CREATEDIBSECTION));
+        EXPECT_EQ(bitmap != nullptr, c.loads);
+        HBITMAP old = picture->SetBitmap(bitmap);
+        if (old) DeleteObject(toGdiObject(old));
+        settle();
+        auto d = ui->describe(item(kLogo));
+        if (c.loads) {
+            EXPECT_EQ(d.extra["image"], "bitmap 20x10");
+            auto pixels = windowPixels(item(kLogo));
+            ASSERT_FALSE(pixels.empty());
+            EXPECT_EQ(pixels.colorAt(3, 3), RGB(0, 90, 160));
+        } else {
+            EXPECT_EQ(d.extra.count("image"), 0u) << "the picture stays empty";
+        }
+    }
+    if (HBITMAP last = picture->SetBitmap(nullptr)) DeleteObject(toGdiObject(last));
 }
 
 TEST_F(Statics, OwnerDrawnStaticsAskTheParentAtEveryPaintElseTheirObject) {
