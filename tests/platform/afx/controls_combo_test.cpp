@@ -43,6 +43,9 @@ TEST_F(DropDownList, EntriesAndSelectionFromCode) {
     EXPECT_EQ(combo->GetLBText(0, buffer), 13);
     EXPECT_STREQ(buffer, "802.11 Ad-Hoc");
     EXPECT_EQ(combo->GetLBText(5, buffer), CB_ERR);
+    CString none("stale");
+    combo->GetLBText(-1, none);  // the text of "no entry selected": no number in it
+    EXPECT_EQ(none.str(), "");
     EXPECT_EQ(combo->SetCurSel(-1), CB_ERR);
     EXPECT_EQ(combo->GetCurSel(), -1);
     EXPECT_EQ(ui->text(combo->m_hWnd), "");
