@@ -219,8 +219,10 @@ bool writeAll(int fd, std::string_view text) {
 // Writes `text` to a temporary file beside `path` and renames it over `path`.
 // `stamp` is the new file's, taken before the rename so that it is ours.
 bool replaceFile(const fs::path& path, std::string_view text, FileStamp& stamp, DWORD& error) {
-    std::string pattern =
-        (path.parent_path() / ("." + path.filename().string() + ".XXXXXX")).string();
+    std::string name = ".";
+    name += path.filename().string();
+    name += ".XXXXXX";
+    std::string pattern = (path.parent_path() / name).string();
     int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0) {
         error = errorFromErrno(errno);
