@@ -189,7 +189,11 @@ HICON LoadIconA(HINSTANCE, LPCSTR name) {
     auto bytes = ResourceTable::instance().find(name, RT_GROUP_ICON);
     if (bytes.empty()) return nullptr;
     HICON icon = gdi::iconFromBytes(bytes.data(), bytes.size(), kSystemIconSize);
-    if (icon) iconCache()[key] = icon;
+    if (!icon) return nullptr;
+    gdi::setIconName(icon, IS_INTRESOURCE(name)
+                               ? std::to_string(reinterpret_cast<std::uintptr_t>(name))
+                               : std::string(name));
+    iconCache()[key] = icon;
     return icon;
 }
 

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "platform/gdi/colors.h"
@@ -67,6 +68,7 @@ struct IconObject final : GdiObject {
     IconObject() : GdiObject(ObjectKind::Icon) {}
     std::vector<SurfacePtr> images;  // ARGB32
     std::size_t primary = 0;
+    std::string name;  // where it came from, for people reading a trace (iconName)
     SurfacePtr nearest(int size) const;
 };
 

@@ -76,6 +76,17 @@ bool readFile(LPCSTR name, std::vector<std::uint8_t>* out) {
 
 }  // namespace
 
+std::string iconName(HICON icon) {
+    std::lock_guard lk(tableMutex());
+    auto object = findAs<IconObject>(icon, ObjectKind::Icon);
+    return object ? object->name : std::string();
+}
+
+void setIconName(HICON icon, std::string name) {
+    std::lock_guard lk(tableMutex());
+    if (auto object = findAs<IconObject>(icon, ObjectKind::Icon)) object->name = std::move(name);
+}
+
 HICON iconFromBytes(const void* data, std::size_t size, int preferredSize) {
     return makeIcon(decodeIconImages(bytes(data, size)),
                     preferredSize > 0 ? preferredSize : kSystemIconSize, false);
@@ -140,6 +151,13 @@ HANDLE LoadImageA(HINSTANCE instance, LPCSTR name, UINT type, int cx, int cy, UI
         bool exact = cx > 0 || (flags & LR_DEFAULTSIZE) != 0;
         (void)cy;  // icons are square here
         result = makeIcon(decodeIconImages(data), size, exact);
+        if (result) {
+            const bool isId = (reinterpret_cast<std::uintptr_t>(name) >> 16) == 0;
+            setIconName(static_cast<HICON>(result),
+                        (flags & LR_LOADFROMFILE) ? "file:" + std::string(name)
+                        : isId ? std::to_string(reinterpret_cast<std::uintptr_t>(name))
+                               : std::string(name));
+        }
     } else if (type == IMAGE_BITMAP) {
         result = bitmapFromBytes(data.data(), data.size());
     }

@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <functional>
 #include <span>
+#include <string>
 
 #include "platform/win32/win32_types.h"
 
@@ -39,6 +40,11 @@ BOOL DrawIcon(HDC hdc, int x, int y, HICON icon);
 namespace skyglass::platform::gdi {
 
 HICON iconFromBytes(const void* data, std::size_t size, int preferredSize = kSystemIconSize);
+// What an icon is called for a person reading a trace: its resource id ("165") or name,
+// "file:" and the path it was loaded from, or empty when it was made from bytes alone.
+std::string iconName(HICON icon);
+void setIconName(HICON icon, std::string name);
+
 // A device-independent section from the bytes of a .bmp file; null when unreadable.
 HBITMAP bitmapFromBytes(const void* data, std::size_t size);
 

@@ -61,7 +61,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<ScriptCommand> reparsed;
     check(parseScript(again, reparsed, nullptr));
     check(reparsed.size() == commands.size());
-    for (std::size_t i = 0; i < commands.size(); ++i)
-        check(reparsed[i].words == commands[i].words);
+    for (std::size_t i = 0; i < commands.size(); ++i) check(reparsed[i].words == commands[i].words);
     return 0;
 }

@@ -10,6 +10,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -25,9 +27,11 @@ namespace fs = std::filesystem;
 // A started skyglass with its console view on a pipe; killed at the end if still running.
 class MonitorProcess {
   public:
-    MonitorProcess(const fs::path& program, const fs::path& root) {
+    MonitorProcess(const fs::path& program, const fs::path& root,
+                   const std::vector<std::string>& more = {}) {
         std::vector<std::string> args = {program.string(), "--state-root=" + root.string(),
                                          "--backend=headless", "--console"};
+        args.insert(args.end(), more.begin(), more.end());
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -117,6 +121,47 @@ TEST(MonitorProcesses, SecondStartBeepsOnceAndLeavesNoSecondIcon) {
     EXPECT_EQ(out.find("tray"), std::string::npos) << "no second icon: " << out;
 
     EXPECT_TRUE(first.running()) << "the first monitor is unaffected";
+}
+
+// A script sees which picture the tray shows, by resource id or file, as a person would.
+TEST(MonitorProcesses, AScriptChecksTheTrayPictureByItsResourceOrFile) {
+    const char* bin = std::getenv("SKYGLASS_BIN_DIR");
+    if (!bin) GTEST_SKIP() << "SKYGLASS_BIN_DIR names the built programs";
+    const fs::path program = fs::path(bin) / "skyglass";
+    const fs::path root = skyglass::platform::StateRoot::instance().root();
+
+    struct Case {
+        const char* language;  // the [English] section's extra keys
+        const char* picture;   // of the good link
+    } cases[] = {
+        {"", "165"},
+        {"TaskBarOkIcon=good.ico\n", "file:"},
+    };
+    for (const auto& c : cases) {
+        monitor_test::ScopedRunFolder run;
+        run.writeFile("res/Wlan.ini",
+                      std::string("[Languages]\nLanguage-1=English\n[English]\n") + c.language);
+        std::ifstream ico(
+            std::string(std::getenv("SKYGLASS_SOURCE_DIR")) + "/resources/tray_ok_165.ico",
+            std::ios::binary);
+        ASSERT_TRUE(ico);
+        run.writeFile("res/good.ico", std::string(std::istreambuf_iterator<char>(ico), {}));
+        // The monitor names its files from its start folder and "\res\".
+        const std::string picture = std::string(c.picture) == "file:"
+                                        ? "file:" + run.folder().string() + "\\res\\good.ico"
+                                        : c.picture;
+        // The simulated link is good a few seconds after start.
+        run.writeFile("check.script", "clock test\nwait 12000\nexpect tray-icon " + picture +
+                                          "\nexpect tray-icon 164\n");
+        MonitorProcess monitor(program, root, {"--script=check.script"});
+        ASSERT_TRUE(monitor.started());
+        EXPECT_EQ(monitor.finish(), 1) << "the last check fails";
+        EXPECT_NE(monitor.output().find("icon=" + picture + " tip="), std::string::npos)
+            << monitor.output();
+        EXPECT_NE(monitor.output().find("line 4: the tray icon is \"" + picture + "\""),
+                  std::string::npos)
+            << monitor.output();
+    }
 }
 
 }  // namespace

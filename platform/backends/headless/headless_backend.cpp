@@ -12,6 +12,7 @@
 #include "platform/afx/window_styles.h"
 #include "platform/backends/headless/headless_state.h"
 #include "platform/backends/headless/script_runner.h"
+#include "platform/gdi/icons.h"
 #include "platform/win32/sync.h"
 
 namespace skyglass::platform::headless {
@@ -40,6 +41,12 @@ std::string handleText(const void* h) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%p", h);
     return buf;
+}
+
+// The icon by the name it was loaded under (its resource id or file), else its handle.
+std::string iconText(HICON icon) {
+    std::string name = gdi::iconName(icon);
+    return name.empty() ? handleText(icon) : name;
 }
 
 std::string menuText(const std::vector<MenuItemView>& items) {
@@ -146,7 +153,7 @@ class HeadlessBackend final : public Backend {
                                                             : "delete";
         std::string line = std::string("tray ") + what + " id=" + std::to_string(icon.id);
         if (change != TrayChange::Deleted)
-            line += " icon=" + handleText(icon.icon) + " tip=" + quoted(icon.tip);
+            line += " icon=" + iconText(icon.icon) + " tip=" + quoted(icon.tip);
         consoleLine(line);
     }
 

@@ -12,6 +12,7 @@
 #include "platform/afx/tray.h"
 #include "platform/backends/headless/automation.h"
 #include "platform/backends/headless/headless_state.h"
+#include "platform/gdi/icons.h"
 #include "platform/win32/beep.h"
 #include "platform/win32/sync.h"
 
@@ -358,7 +359,8 @@ bool Step::print() {
         auto icons = m_ui.trayIcons();
         if (icons.empty()) lines.push_back("tray: empty");
         for (const auto& icon : icons)
-            lines.push_back("tray icon " + std::to_string(icon.id) + " tip \"" + icon.tip + "\"");
+            lines.push_back("tray icon " + std::to_string(icon.id) + " picture " +
+                            gdi::iconName(icon.icon) + " tip \"" + icon.tip + "\"");
     } else if (what == "message-boxes") {
         for (const auto& box : m_ui.messageBoxes())
             lines.push_back("message box \"" + box.caption + "\": \"" + box.text + "\" -> " +
@@ -466,6 +468,12 @@ bool Step::expect() {
         return icons.front().tip == plain(arg(2))
                    ? true
                    : fail("the tip is \"" + icons.front().tip + "\"");
+    }
+    if (what == "tray-icon") {
+        auto icons = m_ui.trayIcons();
+        if (icons.empty()) return fail("no tray icon");
+        const std::string name = gdi::iconName(icons.front().icon);
+        return name == plain(arg(2)) ? true : fail("the tray icon is \"" + name + "\"");
     }
     if (what == "message-box") {
         auto boxes = m_ui.messageBoxes();

@@ -45,7 +45,10 @@ TEST_F(FilesHere, IconFromFileIsFoundWithBackslashesAndAnyCase) {
     ASSERT_EQ(small.width, 16);
     EXPECT_EQ(small.colorAt(5, 5), RGB(10, 20, 30));
     EXPECT_EQ(small.alphaAt(0, 0), 0) << "the transparent border";
+    EXPECT_EQ(skyglass::platform::gdi::iconName(icon), "file:.\\res\\TRAY.ICO")
+        << "named by the path it was asked for";
     EXPECT_TRUE(DestroyIcon(icon));
+    EXPECT_EQ(skyglass::platform::gdi::iconName(icon), "") << "a destroyed icon has no name";
     EXPECT_FALSE(DestroyIcon(icon));
 }
 
