@@ -13,8 +13,6 @@ using skyglass::platform::PersonActionKind;
 namespace {
 
 constexpr int kId = 100;
-using Kind = Event::Kind;
-using Signal = std::pair<Kind, UINT>;
 
 struct Row {
     const char* name;
@@ -25,16 +23,6 @@ struct Row {
     std::vector<Signal> watched;                      // signals looked at (none: all)
     std::vector<Signal> expected;                     // in this order
 };
-
-Signal cmd(WORD code) {
-    return {Kind::Command, code};
-}
-Signal nfy(UINT code) {
-    return {Kind::Notify, code};
-}
-Signal scr(UINT code) {
-    return {Kind::Scroll, code};
-}
 
 void fillCombo(ControlsTest&, HWND h) {
     for (const char* s : {"Ad-Hoc", "Infrastructure", "Auto"})

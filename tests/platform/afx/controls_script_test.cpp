@@ -108,8 +108,6 @@ expect field 1052 kind "slider"
 
 // A person's acts, each done once through the automation API and once through a script:
 // both must give the same notifications in the same order and leave the same state.
-using Kind = Event::Kind;
-using Signal = std::pair<Kind, UINT>;
 
 struct PersonAct {
     const char* name;
@@ -119,16 +117,6 @@ struct PersonAct {
     std::vector<Signal> expected;  // the control's notifications, focus changes left out
     std::function<void(ControlScript&)> check;
 };
-
-Signal cmd(WORD code) {
-    return {Kind::Command, code};
-}
-Signal nfy(UINT code) {
-    return {Kind::Notify, code};
-}
-Signal scr(UINT code) {
-    return {Kind::Scroll, code};
-}
 
 std::vector<Signal> times(int n, std::vector<Signal> part) {
     std::vector<Signal> out;
@@ -142,10 +130,10 @@ std::vector<Signal> concat(std::vector<Signal> a, const std::vector<Signal>& b) 
 }
 
 bool isFocusCode(const Event& e) {
-    if (e.kind == Kind::Command)
+    if (e.kind == Event::Command)
         return e.code == EN_SETFOCUS || e.code == EN_KILLFOCUS || e.code == CBN_SETFOCUS ||
                e.code == CBN_KILLFOCUS;
-    return e.kind == Kind::Notify && (e.code == NM_SETFOCUS || e.code == NM_KILLFOCUS);
+    return e.kind == Event::Notify && (e.code == NM_SETFOCUS || e.code == NM_KILLFOCUS);
 }
 
 const PersonAct kActs[] = {
@@ -190,7 +178,7 @@ const PersonAct kActs[] = {
          EXPECT_EQ(t.control<CSliderCtrl>(kFrag)->GetPos(), 1000);
          std::vector<int> positions;
          for (const auto& e : t.dialog.events)
-             if (e.kind == Kind::Scroll && e.code != TB_ENDTRACK) positions.push_back(e.value);
+             if (e.kind == Event::Scroll && e.code != TB_ENDTRACK) positions.push_back(e.value);
          EXPECT_EQ(positions, (std::vector<int>{1000, 1000}));
      }},
     {"DoubleClickingARowSelectsItFirst",
@@ -234,7 +222,7 @@ TEST_P(PersonActs, NotifyInOrderAndLeaveTheState) {
     }
     std::vector<Signal> got;
     for (const auto& e : dialog.events)
-        if (e.id == act.id && e.kind != Kind::DrawItem && !isFocusCode(e))
+        if (e.id == act.id && e.kind != Event::DrawItem && !isFocusCode(e))
             got.emplace_back(e.kind, e.code);
     EXPECT_EQ(got, act.expected);
     if (!ui) ui = std::make_unique<Automation>();

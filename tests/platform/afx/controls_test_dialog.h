@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/afx/afx.h"
@@ -35,6 +36,18 @@ inline Event notify(int id, UINT code, int value = 0) {
 }
 inline Event scroll(int id, UINT code, int position) {
     return Event{Event::Scroll, id, code, position};
+}
+
+// A notification by its kind and code alone, for tables of what an action sends.
+using Signal = std::pair<Event::Kind, UINT>;
+inline Signal cmd(WORD code) {
+    return {Event::Command, code};
+}
+inline Signal nfy(UINT code) {
+    return {Event::Notify, code};
+}
+inline Signal scr(UINT code) {
+    return {Event::Scroll, code};
 }
 
 class RecordingDialog : public CDialog {
