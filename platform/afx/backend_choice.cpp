@@ -29,7 +29,12 @@ bool envSet(const char* name) {
     return v && *v;
 }
 
-bool choose(const BackendOptions& options, std::string* error) {
+// With `lk` (on g_mutex) held; it is released while the backend is made, since making one
+// may take the clock's lock (a script asking for the test clock), and the clock's holders
+// ask for the backend. An implicit choice (`implicit`) keeps a backend another thread
+// installed meanwhile.
+bool choose(std::unique_lock<std::mutex>& lk, const BackendOptions& options, std::string* error,
+            bool implicit = false) {
     std::string name = options.name;
     if (name.empty() && envSet("SKYGLASS_BACKEND")) name = std::getenv("SKYGLASS_BACKEND");
     bool automatic = name.empty();
@@ -54,7 +59,11 @@ bool choose(const BackendOptions& options, std::string* error) {
         if (error) *error = "backend \"" + name + "\" cannot run here (no display?)";
         return false;
     }
-    auto made = it->second.factory(chosen);
+    BackendFactory factory = it->second.factory;
+    lk.unlock();
+    auto made = factory(chosen);
+    lk.lock();
+    if (implicit && g_backend) return true;
     if (!made) {
         if (error) *error = "backend \"" + name + "\" failed to start";
         return false;
@@ -115,12 +124,12 @@ BackendOptions parseBackendOptions(int argc, char** argv) {
 }
 
 bool chooseBackend(const BackendOptions& options, std::string* error) {
-    std::lock_guard lk(g_mutex);
-    return choose(options, error);
+    std::unique_lock lk(g_mutex);
+    return choose(lk, options, error);
 }
 
 Backend& backend() {
-    std::lock_guard lk(g_mutex);
+    std::unique_lock lk(g_mutex);
     if (!g_backend) {
         std::string error;
         if (registry().empty()) {
@@ -129,7 +138,7 @@ Backend& backend() {
         }
         BackendOptions options;
         options.consoleChosen = true;  // chosen implicitly: stay quiet
-        if (!choose(options, &error)) {
+        if (!choose(lk, options, &error, true)) {
             std::fprintf(stderr, "%s\n", error.c_str());
             std::abort();
         }

@@ -27,6 +27,18 @@ class Failure(Exception):
     pass
 
 
+def sanitizer_env(env, leak_suppressions):
+    """GTK, GLib and fontconfig keep memory for the whole process and share it with their
+    own threads, unseen by the sanitizers: LeakSanitizer gets `leak_suppressions`, and
+    ThreadSanitizer (a TSan build) the races inside those libraries."""
+    if leak_suppressions:
+        env["LSAN_OPTIONS"] = "suppressions=" + os.path.abspath(leak_suppressions) + \
+            ":print_suppressions=0"
+    races = os.path.join(os.path.dirname(os.path.abspath(__file__)), "tsan_gtk.supp")
+    env["TSAN_OPTIONS"] = (env.get("TSAN_OPTIONS", "") + " suppressions=" + races).strip()
+    return env
+
+
 def require_tools(*tools):
     missing = [t for t in tools if shutil.which(t) is None]
     if missing:

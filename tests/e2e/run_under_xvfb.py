@@ -11,7 +11,7 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop_session import Desktop, Failure, SKIP, Skip  # noqa: E402
+from desktop_session import Desktop, Failure, SKIP, Skip, sanitizer_env  # noqa: E402
 
 
 def main():
@@ -24,9 +24,7 @@ def main():
         with Desktop(tray=False) as desk:
             print(f"desktop {desk.display}", flush=True)
             env = desk.env()
-            if a.suppressions:
-                env["LSAN_OPTIONS"] = "suppressions=" + os.path.abspath(a.suppressions) + \
-                    ":print_suppressions=0"
+            sanitizer_env(env, a.suppressions)
             try:
                 r = subprocess.run(a.command, env=env, stdin=subprocess.DEVNULL,
                                    timeout=a.timeout)

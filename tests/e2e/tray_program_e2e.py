@@ -20,7 +20,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop_session import Desktop, Failure, main_guard, require_tools  # noqa: E402
+from desktop_session import Desktop, Failure, main_guard, require_tools, sanitizer_env  # noqa: E402
 
 EMBEDDED = re.compile(r"gtk-trace: tray icon (\d+) embedded at (-?\d+),(-?\d+) size (\d+)x(\d+)")
 STAND_IN = re.compile(r"gtk-trace: tray icon (\d+) stand-in shown at (-?\d+),(-?\d+) size (\d+)x(\d+)")
@@ -59,9 +59,7 @@ def run(a):
         "SKYGLASS_GTK_TRACE": "1",
         "SKYGLASS_STATE_ROOT": state,
     }
-    if a.suppressions:
-        env["LSAN_OPTIONS"] = "suppressions=" + os.path.abspath(a.suppressions) + \
-            ":print_suppressions=0"
+    sanitizer_env(env, a.suppressions)
     app = None
     try:
         with Desktop(tray=not a.no_tray) as desk:
