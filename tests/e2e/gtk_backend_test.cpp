@@ -229,8 +229,14 @@ TEST_F(GtkBackendTest, WidgetsShowTheLayersState) {
     EXPECT_EQ(l.selection, 1);
     EXPECT_FALSE(inspect::shown(item(IDC_PUSH)).sensitive);
     EXPECT_TRUE(inspect::shown(item(IDC_AUTOCHECK)).sensitive);
+    EXPECT_TRUE(inspect::shown(item(IDC_COMBO)).sensitive);
     EXPECT_FALSE(inspect::shown(item(IDC_GROUP)).visible);
     EXPECT_EQ(inspect::shown(item(IDC_PUSH)).text, "Push");
+    // A picture of every control, for people to look at (docs/screenshots keeps one).
+    if (const char* out = std::getenv("SKYGLASS_E2E_OUT")) {
+        std::filesystem::create_directories(out);
+        EXPECT_TRUE(inspect::snapshot(dialog.m_hWnd, std::string(out) + "/gtk-controls.png"));
+    }
 
     // Setting state from code sent no notification, so none came back from the widgets.
     EXPECT_EQ(dialog.commands(IDC_COMBO, CBN_SELCHANGE), 0);

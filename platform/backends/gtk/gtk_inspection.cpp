@@ -53,6 +53,24 @@ std::size_t liveWindowWidgets() {
     return GtkPeer::liveWidgets();
 }
 
+bool snapshot(HWND hwnd, const std::string& pngPath) {
+    GtkWidget* outer = outerOf(hwnd);
+    if (!outer || !GTK_IS_WINDOW(outer)) return false;
+    // Let the window draw itself before it is read back.
+    for (int i = 0; i < 20; ++i) {
+        gdk_display_sync(gtk_widget_get_display(outer));
+        runPending();
+    }
+    GdkWindow* window = gtk_widget_get_window(outer);
+    if (!window || !gdk_window_is_viewable(window)) return false;
+    GdkPixbuf* shot = gdk_pixbuf_get_from_window(window, 0, 0, gdk_window_get_width(window),
+                                                 gdk_window_get_height(window));
+    if (!shot) return false;
+    const bool saved = gdk_pixbuf_save(shot, pngPath.c_str(), "png", nullptr, nullptr);
+    g_object_unref(shot);
+    return saved;
+}
+
 void runPending() {
     GMainContext* context = g_main_context_default();
     for (int i = 0; i < 500 && g_main_context_pending(context); ++i)

@@ -72,6 +72,10 @@ std::vector<std::string> openMenu();
 bool chooseMenuItem(const std::string& label);
 bool dismissMenu();  // Escape or a click elsewhere
 
+// Writes what the top-level window shows on the screen to a PNG file (for people to look
+// at); false when it is not mapped or the file cannot be written.
+bool snapshot(HWND hwnd, const std::string& pngPath);
+
 // Widgets made for windows and not yet freed.
 std::size_t liveWindowWidgets();
 
