@@ -46,10 +46,13 @@ int main(int argc, char** argv) {
             return 0;
         }
     }
-    // The application object lives in the monitor's library with the other static objects;
-    // naming it here brings them into the program.
-    CWinApp* const app = &theApp;
-    (void)app;
+    // The application object lives in the monitor's library with the other static objects.
+    // This use of it brings them into the program at any optimisation level (an unused
+    // mention is dropped at -O2, and the linker then leaves the objects out).
+    if (AfxGetApp() != &theApp) {
+        std::fprintf(stderr, "skyglass: the application object is missing\n");
+        return 1;
+    }
     std::string error;
     if (!skyglass::platform::applyLayerOptions(argc, argv, &error)) {
         std::fprintf(stderr, "skyglass: %s\n", error.c_str());
