@@ -290,20 +290,30 @@ bool pumpReadyMessages() {
 
 void serveSentMessagesUntil(const std::function<bool()>& done) {
     ThreadQueue& q = currentQueue();
+    {
+        // Whatever is still posted or due will not be handled: to a waiter, this thread is
+        // idle whenever no call is waiting for it.
+        std::lock_guard lk(clock().mutex());
+        q.loopEnded = true;
+    }
+    clock().notifyAll();
     for (;;) {
         runSentCalls(q);
         std::unique_lock lk(clock().mutex());
-        if (done()) return;
+        if (done()) break;
         if (!q.sent.empty()) continue;
         clock().waitUntil(
             lk, [&] { return done() || !q.sent.empty(); }, Clock::kForever);
-        if (done()) return;
+        if (done()) break;
     }
+    std::lock_guard lk(clock().mutex());
+    q.loopEnded = false;  // the thread may run another loop
 }
 
 bool threadIsIdle(DWORD thread, std::uint64_t at) {
     ThreadQueue* q = findQueue(thread);
     if (!q) return true;  // a finished thread does nothing more
+    if (q->loopEnded) return q->sent.empty();
     if (!q->waiting) return false;
     if (q->waitReady && (*q->waitReady)()) return false;  // about to wake
     if (!q->sent.empty() || !q->posted.empty() || q->quit || !q->needPaint.empty()) return false;

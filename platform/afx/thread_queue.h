@@ -40,7 +40,8 @@ struct ThreadQueue {
     std::vector<HWND> needPaint;  // windows to paint, in the order they were invalidated
     bool quit = false;
     int quitCode = 0;
-    bool waiting = false;                              // blocked in the backend's wait for messages
+    bool waiting = false;    // blocked in the backend's wait for messages
+    bool loopEnded = false;  // its program is over: it only serves calls sent to it
     const std::function<bool()>* waitReady = nullptr;  // that wait's predicate
     bool alive = true;
     // Owner thread only:

@@ -127,6 +127,9 @@ class HeadlessBackend final : public Backend {
 
     ~HeadlessBackend() override = default;
 
+    // False when the script asked for cannot be read or parsed (said on stderr).
+    bool ready() const { return !m_scriptBroken; }
+
     std::string_view name() const override { return "headless"; }
 
     void waitForMessages(std::unique_lock<std::mutex>& lock, const std::function<bool()>& ready,
@@ -192,7 +195,6 @@ class HeadlessBackend final : public Backend {
     POINT cursorPos() override { return cursor(); }
 
     int finish(int exitCode) override {
-        if (m_scriptBroken) return 2;
         if (!m_script) return exitCode;
         ScriptRunner* script = m_script.get();
         serveSentMessagesUntil([script] { return script->doneLocked(); });
@@ -323,7 +325,10 @@ namespace skyglass::platform {
 void registerHeadlessBackend() {
     registerBackend("headless", [](const BackendOptions& options) -> std::unique_ptr<Backend> {
         headless::installAnswerHooks();
-        return std::make_unique<headless::HeadlessBackend>(options);
+        auto made = std::make_unique<headless::HeadlessBackend>(options);
+        // A program asked to follow a script it cannot read does not start undriven.
+        if (!made->ready()) return nullptr;
+        return made;
     });
 }
 

@@ -152,13 +152,19 @@ TEST(MultiProcess, AScriptDrivesTheProgramAndAFailedCheckFailsIt) {
     struct Case {
         const char* script;
         int exitCode;
-        const char* line;
+        const char* line;  // in the console view; null: the program never started
     } cases[] = {
         {"clock test\nwait 2000\ntray double-click\nexpect dialog \"Sample\"\nkey escape\nexpect "
          "no-dialog\n",
          0, "close dialog \"Sample\""},
         {"clock test\nwait 2000\ntray double-click\nexpect dialog \"Other\"\n", 1,
          "script failed at line 4: the dialog is \"Sample\""},
+        // A script with a bad line: the program does not start.
+        {"clock test\nwait 2000\nbogus 1\n", 2, nullptr},
+        // The program ends before its script does: the script still runs to its end.
+        {"clock test\nwait 2000\nclose\nexpect no-dialog\nexpect tray 0\n", 0, "tray delete id=1"},
+        {"clock test\nwait 2000\ntray right-click\nmenu choose \"Exit\"\nexpect tray 1\n", 1,
+         "script failed at line 5: 0 tray icons, expected 1"},
     };
     for (const auto& c : cases) {
         fs::path script = root.path() / "case.script";
@@ -166,7 +172,10 @@ TEST(MultiProcess, AScriptDrivesTheProgramAndAFailedCheckFailsIt) {
         Child child(root.path(), {"--script", script.string()});
         ASSERT_TRUE(child.started());
         EXPECT_EQ(child.finish(), c.exitCode) << child.output();
-        EXPECT_NE(child.output().find(c.line), std::string::npos) << child.output();
+        if (c.line)
+            EXPECT_NE(child.output().find(c.line), std::string::npos) << child.output();
+        else
+            EXPECT_EQ(child.output().find("instance started"), std::string::npos) << child.output();
     }
 }
 
