@@ -6,11 +6,14 @@
 
 #include <string>
 
+#include "bench/bench_support.h"
 #include "platform/afx/afx.h"
 #include "platform/backends/headless/headless_backend.h"
 #include "platform/win32/state_root.h"
 
 using namespace skyglass::platform;
+
+using bench_support::useHeadless;
 
 namespace {
 
@@ -22,17 +25,6 @@ class Parent : public CWnd {
     }
     long commands = 0;
 };
-
-void useHeadless() {
-    static bool done = [] {
-        registerHeadlessBackend();
-        BackendOptions o;
-        o.name = "headless";
-        o.consoleChosen = true;
-        return chooseBackend(o);
-    }();
-    (void)done;
-}
 
 void EditTextFromCode(benchmark::State& state) {
     ScopedTempStateRoot root;

@@ -6,12 +6,15 @@
 #include <atomic>
 #include <thread>
 
+#include "bench/bench_support.h"
 #include "platform/afx/afx.h"
 #include "platform/backends/headless/headless_backend.h"
 #include "platform/win32/state_root.h"
 #include "platform/win32/sync.h"
 
 using namespace skyglass::platform;
+
+using bench_support::useHeadless;
 
 namespace {
 
@@ -28,17 +31,6 @@ class Counter : public CWnd {
     }
     long count = 0;
 };
-
-void useHeadless() {
-    static bool done = [] {
-        registerHeadlessBackend();
-        BackendOptions o;
-        o.name = "headless";
-        o.consoleChosen = true;
-        return chooseBackend(o);
-    }();
-    (void)done;
-}
 
 void PostAndDispatch(benchmark::State& state) {
     ScopedTempStateRoot root;
