@@ -80,7 +80,8 @@ UINT RegisterWindowMessageA(LPCSTR name) {
     int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     UINT id = 0;
     if (fd >= 0 && ::flock(fd, LOCK_EX) == 0) {
-        auto table = parse(readFile(fd));
+        const std::string text = readFile(fd);
+        auto table = parse(text);
         if (auto it = table.find(key); it != table.end()) {
             id = it->second;
         } else {
@@ -88,6 +89,9 @@ UINT RegisterWindowMessageA(LPCSTR name) {
             for (auto& [n, v] : table) next = std::max(next, v + 1);
             if (next <= kLastRegistered) {
                 std::string line = std::to_string(next) + " " + key + "\n";
+                // A process killed while writing leaves a line cut short: start afresh
+                // rather than glue ours to it.
+                if (!text.empty() && text.back() != '\n') line.insert(line.begin(), '\n');
                 ::lseek(fd, 0, SEEK_END);
                 if (::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size()))
                     id = next;

@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <string>
+
 #include "platform/backends/headless/automation.h"
+#include "platform/win32/state_root.h"
 #include "platform/win32/sync.h"
 #include "tests/platform/afx/test_windows.h"
 
@@ -169,6 +173,22 @@ TEST_F(MessageQueue, RegisteredMessagesAreSharedThroughTheDesktopsTable) {
     EXPECT_EQ(RegisterWindowMessageA("Another_Message"), b);
     EXPECT_EQ(RegisterWindowMessageA("MONITOR_ICON_PRESSED"), a);
     EXPECT_EQ(RegisterWindowMessageA(""), 0u);
+}
+
+TEST_F(MessageQueue, ATableLineCutShortByAKilledWriterLosesNoLaterName) {
+    UINT a = RegisterWindowMessageA("FIRST_MESSAGE");
+    const auto table = StateRoot::instance().runtimeDir() / "registered-messages";
+    // The writer died half way through its line.
+    std::ofstream(table, std::ios::app) << std::to_string(a + 1) + " HALF_WRIT";
+    forgetRegisteredMessages();
+    UINT b = RegisterWindowMessageA("NEXT_MESSAGE");
+    EXPECT_NE(b, 0u);
+    // Another process: it must see NEXT_MESSAGE taken, and give a new name another id.
+    forgetRegisteredMessages();
+    UINT c = RegisterWindowMessageA("OTHER_MESSAGE");
+    EXPECT_NE(c, b);
+    EXPECT_EQ(RegisterWindowMessageA("NEXT_MESSAGE"), b);
+    EXPECT_EQ(RegisterWindowMessageA("FIRST_MESSAGE"), a);
 }
 
 }  // namespace
