@@ -47,12 +47,11 @@ bool SocketTransport::roundTrip(std::uint16_t kind, const std::vector<std::uint8
                                 wire::Frame* reply, std::string* error) {
     std::uint32_t sequence = ++m_sequence;
     std::vector<std::uint8_t> frame = wire::encodeFrame(kind, sequence, payload);
-    if (!net::writeAll(m_fd, frame.data(), frame.size())) {
-        if (error) *error = "connection to the service lost";
-        dropLocked();
-        return false;
-    }
-    if (!net::readFrame(m_fd, m_reader, reply, -1, error)) {
+    bool written = net::writeAll(m_fd, frame.data(), frame.size());
+    // A service that refuses a peer says why and hangs up, maybe before our write: its
+    // reason is still there to read.
+    if (!net::readFrame(m_fd, m_reader, reply, written ? -1 : 0, error)) {
+        if (!written && error) *error = "connection to the service lost";
         dropLocked();
         return false;
     }
