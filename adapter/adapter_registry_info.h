@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/afx/cobject.h"
 #include "platform/win32/version.h"
 #include "platform/win32/win32_types.h"
 #include "w32n/w32n.h"
@@ -12,7 +13,7 @@
 // taken as ending there when the library wrote no terminator.
 std::string AdapterInfoText(const char (&field)[W32N_INFO_TEXT]);
 
-class ZAdapterRegistryInfo {
+class ZAdapterRegistryInfo : public CObject {
   public:
     static constexpr const char* kClassName = "ZAdapterRegistryInfo";
     static constexpr std::size_t kSubkeyNameSize = 8;
@@ -27,7 +28,7 @@ class ZAdapterRegistryInfo {
     // - any other platform, or GetVersionEx failing: not valid.
     // The caller reads IsValid() afterwards.
     explicit ZAdapterRegistryInfo(const char* subkeyName);
-    virtual ~ZAdapterRegistryInfo() = default;
+    ~ZAdapterRegistryInfo() override = default;
     ZAdapterRegistryInfo(const ZAdapterRegistryInfo&) = delete;
     ZAdapterRegistryInfo& operator=(const ZAdapterRegistryInfo&) = delete;
 
@@ -41,7 +42,9 @@ class ZAdapterRegistryInfo {
     const std::string& GetDeviceName() const { return m_strDeviceName; }
     std::string GetServiceName() const { return AdapterInfoText(m_info.ServiceName); }
     std::string GetSubkeyName() const { return m_szSubkeyName; }
-    const char* GetClassName() const { return kClassName; }
+    const CRuntimeClass* GetRuntimeClass() const override {
+        return runtimeClass<ZAdapterRegistryInfo>();
+    }
     DWORD GetPlatformId() const { return m_osVersion.dwPlatformId; }
 
   private:

@@ -47,7 +47,10 @@ TEST_F(DiscoveryTest, AcceptsDescribedAdaptersInIndexOrder) {
     EXPECT_EQ(m_access.m_adapters[0]->GetDisplayName(), kKovixUsb);
     EXPECT_EQ(m_access.m_adapters[1]->GetDeviceName(), "\\Device\\KVXW2");
     EXPECT_EQ(m_access.m_adapters[1]->GetServiceName(), "KVXW2");
-    EXPECT_EQ(m_access.m_adapters[0]->GetClassName(), std::string("ZAdapterRegistryInfo"));
+    const CRuntimeClass* cls = m_access.m_adapters[0]->GetRuntimeClass();
+    EXPECT_EQ(std::string(cls->m_lpszClassName), ZAdapterRegistryInfo::kClassName);
+    EXPECT_TRUE(m_access.m_adapters[0]->IsKindOf(runtimeClass<ZAdapterRegistryInfo>()));
+    EXPECT_EQ(cls->CreateObject(), nullptr) << "made only by discovery, with a subkey";
 }
 
 TEST_F(DiscoveryTest, ADescriptionDifferingOnlyInLetterCaseIsLeftOut) {
