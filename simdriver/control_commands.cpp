@@ -95,13 +95,13 @@ std::string describe(const AdapterStatus& s) {
     std::ostringstream out;
     char line[160];
     std::snprintf(line, sizeof(line), "adapter %04u  %s  service %s  radio type %u  %s\n",
-                  s.spec.index, s.spec.description.c_str(), s.spec.service.c_str(),
-                  s.spec.radioType, s.plugged ? "plugged" : "unplugged");
+                  s.setup.index, s.setup.description.c_str(), s.setup.service.c_str(),
+                  s.setup.radioType, s.plugged ? "plugged" : "unplugged");
     out << line;
     std::snprintf(line, sizeof(line),
                   "  station state %u%s  link state %u  MAC %s  regulatory domain 0x%02X\n",
                   s.stationState, s.forcedState ? " (forced)" : "", s.linkState,
-                  formatMac(s.spec.mac).c_str(), s.spec.regDomain);
+                  formatMac(s.setup.mac).c_str(), s.setup.regDomain);
     out << line;
     const auto& c = s.config;
     std::string ssid(c.begin() + 2, c.begin() + 2 + std::min<int>(c[34], 32));
@@ -112,8 +112,8 @@ std::string describe(const AdapterStatus& s) {
         c[0] == 0 ? "ad hoc" : "infrastructure", c[1], ssid.c_str(), formatMac(bssid).c_str(),
         c[49], c[50], c[51] | c[52] << 8);
     out << line;
-    const auto& v = s.spec.firmwareVersion;
-    const auto& d = s.spec.driverVersion;
+    const auto& v = s.setup.firmwareVersion;
+    const auto& d = s.setup.driverVersion;
     std::snprintf(line, sizeof(line),
                   "  driver %u.%u.%u.%u  firmware %u.%u.%u.%u  encryption level %u  key %u\n", d[0],
                   d[1], d[2], d[3], v[0], v[1], v[2], v[3], s.params.encryptionLevel,

@@ -166,7 +166,7 @@ std::string networkCardsPath() {
     return "Software\\Microsoft\\Windows NT\\CurrentVersion\\NetworkCards";
 }
 
-std::string driverKeyPath(const AdapterSpec& adapter) {
+std::string driverKeyPath(const AdapterSetup& adapter) {
     if (isNt4()) return "System\\CurrentControlSet\\Services\\" + adapter.service + "\\Parameters";
     char number[8];
     std::snprintf(number, sizeof(number), "%04u", adapter.index);
@@ -174,7 +174,7 @@ std::string driverKeyPath(const AdapterSpec& adapter) {
     return base + "\\" + (isWin9x() ? adapter.service : std::string(number));
 }
 
-std::string matchingDeviceId(const AdapterSpec& adapter) {
+std::string matchingDeviceId(const AdapterSetup& adapter) {
     if (!adapter.matchingDeviceId.empty()) return adapter.matchingDeviceId;
     switch (adapter.radioType) {
         case 2:
@@ -209,7 +209,7 @@ bool clearNetworkCards() {
     return ok;
 }
 
-bool publishAdapter(const AdapterSpec& adapter, const DriverParams& params, bool overwriteParams) {
+bool publishAdapter(const AdapterSetup& adapter, const DriverParams& params, bool overwriteParams) {
     char number[8];
     std::snprintf(number, sizeof(number), "%04u", adapter.index);
     Key card;
@@ -249,7 +249,7 @@ bool publishAdapter(const AdapterSpec& adapter, const DriverParams& params, bool
     return ok;
 }
 
-DriverParams readParams(const AdapterSpec& adapter, const DriverParams& fallback) {
+DriverParams readParams(const AdapterSetup& adapter, const DriverParams& fallback) {
     DriverParams p = fallback;
     Key key;
     if (!key.open(driverKeyPath(adapter), KEY_READ)) return p;

@@ -18,9 +18,9 @@
 namespace skyglass::simdriver::driver_registry {
 
 std::string networkCardsPath();
-std::string driverKeyPath(const AdapterSpec& adapter);
+std::string driverKeyPath(const AdapterSetup& adapter);
 // "MatchingDeviceId" as written: the adapter's own, or one by bus ending in 4102.
-std::string matchingDeviceId(const AdapterSpec& adapter);
+std::string matchingDeviceId(const AdapterSetup& adapter);
 
 // Removes every four-digit entry below NetworkCards (the driver owns them).
 bool clearNetworkCards();
@@ -28,11 +28,11 @@ bool clearNetworkCards();
 // Writes the adapter's network-card entry and driver key. Parameter values already in the
 // key are kept unless `overwriteParams` (a new scenario was loaded); `params` gives the
 // values to write.
-bool publishAdapter(const AdapterSpec& adapter, const DriverParams& params, bool overwriteParams);
+bool publishAdapter(const AdapterSetup& adapter, const DriverParams& params, bool overwriteParams);
 
 // The driver parameters in the adapter's key; a value missing, of the wrong type or out of
 // range leaves the one of `fallback`.
-DriverParams readParams(const AdapterSpec& adapter, const DriverParams& fallback);
+DriverParams readParams(const AdapterSetup& adapter, const DriverParams& fallback);
 
 std::string hexKey(const WepKey& key, std::size_t bytes);
 

@@ -2,7 +2,7 @@
 
 namespace skyglass::simdriver {
 
-RadioEnvironment::RadioEnvironment(std::vector<NetworkSpec> networks, std::uint64_t startMs)
+RadioEnvironment::RadioEnvironment(std::vector<NetworkSetup> networks, std::uint64_t startMs)
     : m_start(startMs) {
     for (auto& n : networks) m_networks.push_back(Entry{std::move(n), std::nullopt});
 }
@@ -12,15 +12,15 @@ int RadioEnvironment::signalAt(std::size_t i, std::uint64_t nowMs) const {
     const Entry& e = m_networks[i];
     if (e.override) return *e.override;
     std::uint64_t since = nowMs >= m_start ? nowMs - m_start : 0;
-    if (e.spec.fadeAtMs && since >= *e.spec.fadeAtMs &&
-        (!e.spec.backAtMs || since < *e.spec.backAtMs))
+    if (e.setup.fadeAtMs && since >= *e.setup.fadeAtMs &&
+        (!e.setup.backAtMs || since < *e.setup.backAtMs))
         return 0;
-    return e.spec.signal;
+    return e.setup.signal;
 }
 
 std::optional<std::size_t> RadioEnvironment::findBssid(const Mac& bssid) const {
     for (std::size_t i = 0; i < m_networks.size(); ++i)
-        if (m_networks[i].spec.bssid == bssid) return i;
+        if (m_networks[i].setup.bssid == bssid) return i;
     return std::nullopt;
 }
 

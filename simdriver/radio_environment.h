@@ -14,10 +14,10 @@ namespace skyglass::simdriver {
 class RadioEnvironment {
   public:
     RadioEnvironment() = default;
-    RadioEnvironment(std::vector<NetworkSpec> networks, std::uint64_t startMs);
+    RadioEnvironment(std::vector<NetworkSetup> networks, std::uint64_t startMs);
 
     std::size_t size() const { return m_networks.size(); }
-    const NetworkSpec& network(std::size_t i) const { return m_networks[i].spec; }
+    const NetworkSetup& network(std::size_t i) const { return m_networks[i].setup; }
     // Percentage of full scale at `nowMs`; 0 when the network is out of range.
     int signalAt(std::size_t i, std::uint64_t nowMs) const;
     std::optional<std::size_t> findBssid(const Mac& bssid) const;
@@ -31,7 +31,7 @@ class RadioEnvironment {
 
   private:
     struct Entry {
-        NetworkSpec spec;
+        NetworkSetup setup;
         std::optional<int> override;
     };
     std::vector<Entry> m_networks;

@@ -214,7 +214,7 @@ class LineParser {
             *error = "more than " + std::to_string(kMaxNetworks) + " networks";
             return false;
         }
-        NetworkSpec n;
+        NetworkSetup n;
         bool haveBssid = false;
         for (const auto& a : attrs) {
             std::uint64_t v = 0;
@@ -293,7 +293,7 @@ class LineParser {
                 if (!number(a, 0, 9999, &v, error)) return false;
                 index = static_cast<std::uint32_t>(v);
             }
-        AdapterSpec s = AdapterSpec::make(index, "");
+        AdapterSetup s = AdapterSetup::make(index, "");
         s.regDomain = m_regDomain;
         bool explicitDomain = false;
         for (const auto& a : attrs) {
@@ -427,9 +427,9 @@ class LineParser {
 
 }  // namespace
 
-AdapterSpec AdapterSpec::make(std::uint32_t index, std::string description,
-                              std::uint8_t radioType) {
-    AdapterSpec s;
+AdapterSetup AdapterSetup::make(std::uint32_t index, std::string description,
+                                std::uint8_t radioType) {
+    AdapterSetup s;
     s.index = index;
     s.description = std::move(description);
     s.radioType = radioType;

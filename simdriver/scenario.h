@@ -19,7 +19,7 @@ using WepKey = std::array<std::uint8_t, 13>;
 
 // A BSS in range. Signal and quality are percentages of the receiving radio's scale;
 // times are milliseconds after the scenario started.
-struct NetworkSpec {
+struct NetworkSetup {
     std::string ssid;
     Mac bssid{};
     std::uint8_t channel = 6;
@@ -49,7 +49,7 @@ struct DriverParams {
     std::array<WepKey, 4> keys{};
 };
 
-struct AdapterSpec {
+struct AdapterSetup {
     std::uint32_t index = 0;  // the four-digit network-card subkey number
     std::string description;  // first display name
     std::string title;        // second display name
@@ -67,13 +67,13 @@ struct AdapterSpec {
     DriverParams params;
 
     // An adapter with the usual values for subkey `index`.
-    static AdapterSpec make(std::uint32_t index, std::string description,
-                            std::uint8_t radioType = 1);
+    static AdapterSetup make(std::uint32_t index, std::string description,
+                             std::uint8_t radioType = 1);
 };
 
 struct Scenario {
-    std::vector<NetworkSpec> networks;
-    std::vector<AdapterSpec> adapters;
+    std::vector<NetworkSetup> networks;
+    std::vector<AdapterSetup> adapters;
 
     // One "Kovix 11Mbps Wireless LAN" PCMCIA adapter (radio type 1) configured for the
     // open infrastructure network "Kovix Office", and four networks in range.

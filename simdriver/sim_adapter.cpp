@@ -69,13 +69,13 @@ std::optional<Version4> imageVersion(const std::vector<std::uint8_t>& image) {
 
 }  // namespace
 
-SimAdapter::SimAdapter(AdapterSpec spec, RadioEnvironment* radio)
-    : m_spec(std::move(spec)), m_radio(radio), m_params(m_spec.params) {
-    plugged = m_spec.plugged;
+SimAdapter::SimAdapter(AdapterSetup setup, RadioEnvironment* radio)
+    : m_setup(std::move(setup)), m_radio(radio), m_params(m_setup.params) {
+    plugged = m_setup.plugged;
 }
 
 int SimAdapter::rawScale() const {
-    return (m_spec.radioType == 12 || m_spec.radioType == 21) ? 100 : 40;
+    return (m_setup.radioType == 12 || m_setup.radioType == 21) ? 100 : 40;
 }
 
 void SimAdapter::start(const DriverParams& params, std::uint64_t now) {
@@ -99,7 +99,7 @@ void SimAdapter::restartLink(std::uint64_t now, std::optional<Mac> specificBssid
     const std::uint8_t level = m_params.encryptionLevel;
     auto inRange = [&](std::size_t i) {
         return m_radio->signalAt(i, now) > 0 &&
-               channelAllowed(m_spec.regDomain, m_radio->network(i).channel);
+               channelAllowed(m_setup.regDomain, m_radio->network(i).channel);
     };
     auto wepAgrees = [&](std::size_t i) { return m_radio->network(i).wep == (level > 0); };
 
@@ -113,7 +113,7 @@ void SimAdapter::restartLink(std::uint64_t now, std::optional<Mac> specificBssid
         std::optional<std::size_t> best;
         bool bestAgrees = false;
         for (std::size_t i = 0; i < m_radio->size(); ++i) {
-            const NetworkSpec& n = m_radio->network(i);
+            const NetworkSetup& n = m_radio->network(i);
             if (!inRange(i) || n.adhoc != adhoc) continue;
             if (!m_params.ssid.empty() && n.ssid != m_params.ssid) continue;
             if (adhoc && m_params.ssid.empty()) continue;
@@ -129,11 +129,11 @@ void SimAdapter::restartLink(std::uint64_t now, std::optional<Mac> specificBssid
         target = best;
         link.channel = m_params.channel;
         if (!target && adhoc && !m_params.ssid.empty() &&
-            channelAllowed(m_spec.regDomain, m_params.channel)) {
+            channelAllowed(m_setup.regDomain, m_params.channel)) {
             // Nobody to join: start an ad hoc network of our own.
             link.outcome = Outcome::kOwnIbss;
-            link.bssid = Mac{0x02,          m_spec.mac[1], m_spec.mac[2],
-                             m_spec.mac[3], m_spec.mac[4], m_spec.mac[5]};
+            link.bssid = Mac{0x02,           m_setup.mac[1], m_setup.mac[2],
+                             m_setup.mac[3], m_setup.mac[4], m_setup.mac[5]};
             m_link = link;
             return;
         }
@@ -143,7 +143,7 @@ void SimAdapter::restartLink(std::uint64_t now, std::optional<Mac> specificBssid
         m_link = link;
         return;
     }
-    const NetworkSpec& n = m_radio->network(*target);
+    const NetworkSetup& n = m_radio->network(*target);
     link.target = target;
     link.bssid = n.bssid;
     link.channel = n.channel;
@@ -193,14 +193,14 @@ std::uint8_t SimAdapter::stationState(std::uint64_t now) {
 std::uint8_t SimAdapter::rawSignal(int percent, std::uint64_t now) const {
     int scale = rawScale();
     int v = percent * scale / 100 +
-            RadioEnvironment::drift(m_spec.index * 7 + 1, now / 1000, scale / 20);
+            RadioEnvironment::drift(m_setup.index * 7 + 1, now / 1000, scale / 20);
     return static_cast<std::uint8_t>(std::clamp(v, 1, scale));
 }
 
 std::uint8_t SimAdapter::rawQuality(int percent, std::uint64_t now) const {
     int scale = rawScale();
     int q = std::clamp(percent * scale / 100 +
-                           RadioEnvironment::drift(m_spec.index * 7 + 2, now / 1000, scale / 20),
+                           RadioEnvironment::drift(m_setup.index * 7 + 2, now / 1000, scale / 20),
                        0, scale);
     // Radios on the 100 scale report quality as is; the others count down from full scale.
     return static_cast<std::uint8_t>(scale == 100 ? q : scale - q);
@@ -247,7 +247,7 @@ void SimAdapter::accrue(std::uint64_t now) {
     for (std::uint64_t s = from; s <= to && to >= from; ++s) {
         if (forcedState || linkState(s * 1000) != 5) continue;
         auto h =
-            static_cast<std::uint32_t>(RadioEnvironment::drift(m_spec.index + 99, s, 1000) + 1000);
+            static_cast<std::uint32_t>(RadioEnvironment::drift(m_setup.index + 99, s, 1000) + 1000);
         m_counters[0] += 8 + h % 8;              // data sent
         m_counters[1] += (h % 23 == 0) ? 1 : 0;  // data not sent
         m_counters[2] += 1;                      // management sent
@@ -296,7 +296,7 @@ std::vector<const SimAdapter::SurveyEntry*> SimAdapter::visibleEntries(std::uint
 std::vector<std::uint8_t> SimAdapter::bssList(std::uint64_t now) const {
     std::vector<std::uint8_t> out;
     for (const SurveyEntry* e : visibleEntries(now)) {
-        const NetworkSpec& n = m_radio->network(e->network);
+        const NetworkSetup& n = m_radio->network(e->network);
         std::uint8_t entry[oid::kBssEntrySize] = {};
         entry[0] = n.channel;
         std::size_t len = std::min<std::size_t>(n.ssid.size(), 32);
@@ -345,9 +345,9 @@ std::array<std::uint8_t, 2> SimAdapter::usbStatus(std::uint64_t now) const {
 
 void SimAdapter::finishUpgrade(const std::vector<std::uint8_t>& image) {
     if (auto v = imageVersion(image)) {
-        m_spec.firmwareVersion = *v;
+        m_setup.firmwareVersion = *v;
     } else {
-        m_spec.firmwareVersion[3] = static_cast<std::uint16_t>(m_spec.firmwareVersion[3] + 1);
+        m_setup.firmwareVersion[3] = static_cast<std::uint16_t>(m_setup.firmwareVersion[3] + 1);
     }
 }
 
@@ -358,7 +358,7 @@ Reply SimAdapter::usbUpgrade(const std::uint8_t* data, std::uint32_t length, std
     m_usbActive = true;
     m_usbStart = now;
     // An empty image cannot be written: the upgrade ends in failure after entering DFU.
-    m_usbFails = m_spec.upgradeFails || length == 0;
+    m_usbFails = m_setup.upgradeFails || length == 0;
     m_survey.clear();
     m_surveyStarted = false;
     return readAll(length);
@@ -402,7 +402,7 @@ Reply SimAdapter::dfuStep(std::uint32_t which, bool isSet, const std::uint8_t* d
             if (length < 2) return fail(kBufferTooShort, 2);
             if (m_dfu != Dfu::kBlankChecked) return fail(kBusy);
             if (get16(data) != m_image.size()) return fail(kInvalidParameter);
-            if (m_spec.upgradeFails) return fail(kGeneralFailure);
+            if (m_setup.upgradeFails) return fail(kGeneralFailure);
             m_dfu = Dfu::kProgrammed;
             return readAll(2);
         case oid::kDfuReset:
@@ -428,7 +428,7 @@ Reply SimAdapter::query(std::uint32_t which, std::uint32_t length, std::uint64_t
         r.data = std::move(bytes);
         return r;
     };
-    const bool isPcmcia = m_spec.radioType == 1;
+    const bool isPcmcia = m_setup.radioType == 1;
     switch (which) {
         case oid::kConfig:
             return record(configRecord(now));
@@ -445,7 +445,7 @@ Reply SimAdapter::query(std::uint32_t which, std::uint32_t length, std::uint64_t
             return record(std::move(w));
         }
         case oid::kRadioType:
-            return record({m_spec.radioType});
+            return record({m_setup.radioType});
         case oid::kSurveyStart:
             if (upgrading(now)) return fail(kBusy);
             m_surveyStarted = true;
@@ -456,7 +456,7 @@ Reply SimAdapter::query(std::uint32_t which, std::uint32_t length, std::uint64_t
                 std::vector<std::size_t> heard;
                 for (std::size_t i = 0; i < m_radio->size(); ++i)
                     if (m_radio->signalAt(i, now) > 0 &&
-                        channelAllowed(m_spec.regDomain, m_radio->network(i).channel))
+                        channelAllowed(m_setup.regDomain, m_radio->network(i).channel))
                         heard.push_back(i);
                 // At most 12 entries: the strongest, then in the order they are heard.
                 std::stable_sort(heard.begin(), heard.end(), [&](std::size_t a, std::size_t b) {
@@ -481,11 +481,11 @@ Reply SimAdapter::query(std::uint32_t which, std::uint32_t length, std::uint64_t
             return readAll(0);
         case oid::kVersion: {
             std::vector<std::uint8_t> v(oid::kVersionSize, 0);
-            v[0] = static_cast<std::uint8_t>(m_spec.driverVersion[0]);
-            v[1] = static_cast<std::uint8_t>(m_spec.driverVersion[1]);
-            v[2] = static_cast<std::uint8_t>(m_spec.driverVersion[2]);
-            put16(v, 3, m_spec.driverVersion[3]);
-            for (std::size_t i = 0; i < 4; ++i) put16(v, 5 + 2 * i, m_spec.firmwareVersion[i]);
+            v[0] = static_cast<std::uint8_t>(m_setup.driverVersion[0]);
+            v[1] = static_cast<std::uint8_t>(m_setup.driverVersion[1]);
+            v[2] = static_cast<std::uint8_t>(m_setup.driverVersion[2]);
+            put16(v, 3, m_setup.driverVersion[3]);
+            for (std::size_t i = 0; i < 4; ++i) put16(v, 5 + 2 * i, m_setup.firmwareVersion[i]);
             return record(std::move(v));
         }
         case oid::kStatistics: {
@@ -497,9 +497,9 @@ Reply SimAdapter::query(std::uint32_t which, std::uint32_t length, std::uint64_t
             m_counters.fill(0);
             return readAll(0);
         case oid::kRegDomain:
-            return record({m_spec.regDomain});
+            return record({m_setup.regDomain});
         case oid::kCurrentAddress:
-            return record(std::vector<std::uint8_t>(m_spec.mac.begin(), m_spec.mac.end()));
+            return record(std::vector<std::uint8_t>(m_setup.mac.begin(), m_setup.mac.end()));
         case oid::kFwUpgradeStatus: {
             if (isPcmcia) return fail(kNotSupported);
             auto st = usbStatus(now);
@@ -523,7 +523,7 @@ Reply SimAdapter::query(std::uint32_t which, std::uint32_t length, std::uint64_t
 Reply SimAdapter::set(std::uint32_t which, const std::uint8_t* data, std::uint32_t length,
                       std::uint64_t now) {
     settle(now);
-    const bool isPcmcia = m_spec.radioType == 1;
+    const bool isPcmcia = m_setup.radioType == 1;
     switch (which) {
         case oid::kConfig:
             return setConfig(data, length, now);
@@ -567,7 +567,7 @@ Reply SimAdapter::setWep(const std::uint8_t* w, std::uint32_t length, std::uint6
     if (upgrading(now)) return fail(kBusy);
     std::uint16_t auth = get16(w + 2);
     // Radio type 1 has 40/64-bit keys only.
-    if (w[0] > 3 || auth > 2 || w[4] > 2 || (w[4] == 2 && m_spec.radioType == 1))
+    if (w[0] > 3 || auth > 2 || w[4] > 2 || (w[4] == 2 && m_setup.radioType == 1))
         return fail(kInvalidParameter);
     m_params.wepIndex = w[0];
     m_params.wepMode = w[1];
@@ -584,7 +584,7 @@ Reply SimAdapter::setSelectBss(const std::uint8_t* data, std::uint32_t length, s
     std::uint32_t index = get32(data);
     auto entries = visibleEntries(now);
     if (index >= entries.size()) return fail(kInvalidParameter);
-    const NetworkSpec& n = m_radio->network(entries[index]->network);
+    const NetworkSetup& n = m_radio->network(entries[index]->network);
     m_params.ssid = n.ssid;
     m_params.mode = n.adhoc ? 0 : 1;
     m_params.channel = n.channel;

@@ -43,10 +43,10 @@ inline constexpr std::array<std::uint8_t, 2> kFlashId{0xBF, 0xD5};
 
 class SimAdapter {
   public:
-    SimAdapter(AdapterSpec spec, RadioEnvironment* radio);
+    SimAdapter(AdapterSetup setup, RadioEnvironment* radio);
 
-    const AdapterSpec& spec() const { return m_spec; }
-    AdapterSpec& spec() { return m_spec; }
+    const AdapterSetup& setup() const { return m_setup; }
+    AdapterSetup& setup() { return m_setup; }
     const DriverParams& params() const { return m_params; }
 
     // The adapter (re)starts with these parameters: survey and upgrade end, link restarts.
@@ -109,7 +109,7 @@ class SimAdapter {
                   std::uint64_t now);
     Reply usbUpgrade(const std::uint8_t* data, std::uint32_t length, std::uint64_t now);
 
-    AdapterSpec m_spec;
+    AdapterSetup m_setup;
     RadioEnvironment* m_radio;
     DriverParams m_params;
     Link m_link;

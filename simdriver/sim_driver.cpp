@@ -92,8 +92,8 @@ void SimDriver::reset(const Scenario& scenario) {
     m_scenario = scenario;
     m_radio = std::make_unique<RadioEnvironment>(m_scenario.networks, nowMs());
     m_adapters.clear();
-    for (const auto& spec : m_scenario.adapters)
-        m_adapters[spec.index] = std::make_unique<SimAdapter>(spec, m_radio.get());
+    for (const auto& setup : m_scenario.adapters)
+        m_adapters[setup.index] = std::make_unique<SimAdapter>(setup, m_radio.get());
     m_faults.clear();
     m_handles.clear();
     m_log.clear();
@@ -121,10 +121,10 @@ bool SimDriver::startLocked(bool overwriteParams, std::string* error) {
     std::uint64_t now = nowMs();
     m_radio->setStart(now);
     for (auto& [index, adapter] : m_adapters) {
-        ok = driver_registry::publishAdapter(adapter->spec(), adapter->spec().params,
+        ok = driver_registry::publishAdapter(adapter->setup(), adapter->setup().params,
                                              overwriteParams) &&
              ok;
-        adapter->start(driver_registry::readParams(adapter->spec(), adapter->spec().params), now);
+        adapter->start(driver_registry::readParams(adapter->setup(), adapter->setup().params), now);
     }
     m_started = true;
     m_startedRoot = platform::StateRoot::instance().root().string();
@@ -139,8 +139,8 @@ bool SimDriver::loadScenario(const Scenario& scenario, std::string* error) {
     m_scenario = scenario;
     m_radio = std::make_unique<RadioEnvironment>(m_scenario.networks, nowMs());
     m_adapters.clear();
-    for (const auto& spec : m_scenario.adapters)
-        m_adapters[spec.index] = std::make_unique<SimAdapter>(spec, m_radio.get());
+    for (const auto& setup : m_scenario.adapters)
+        m_adapters[setup.index] = std::make_unique<SimAdapter>(setup, m_radio.get());
     m_faults.clear();
     m_handles.clear();
     if (!wasStarted) return true;
@@ -158,7 +158,7 @@ void SimDriver::restart() {
     if (!m_started) return;
     std::uint64_t now = nowMs();
     for (auto& [index, adapter] : m_adapters)
-        adapter->start(driver_registry::readParams(adapter->spec(), adapter->params()), now);
+        adapter->start(driver_registry::readParams(adapter->setup(), adapter->params()), now);
 }
 
 SimAdapter* SimDriver::findLocked(std::uint32_t index) const {
@@ -187,11 +187,11 @@ std::uint32_t SimDriver::open(std::string_view deviceName, std::uint32_t client,
     entry.device = std::string(deviceName.substr(0, 200));
     std::uint32_t result = kInvalidParameter, handle = 0;
     for (auto& [index, adapter] : m_adapters) {
-        if (!equalsNoCase(adapter->spec().service, service)) continue;
+        if (!equalsNoCase(adapter->setup().service, service)) continue;
         entry.adapter = index;
         if (!adapter->plugged)
             result = kDeviceNotConnected;
-        else if (adapter->spec().openFails)
+        else if (adapter->setup().openFails)
             result = kGeneralFailure;
         else {
             result = kOk;
@@ -357,7 +357,7 @@ std::optional<std::uint32_t> SimDriver::resolveAdapter(std::string_view text) co
         return std::nullopt;
     }
     for (const auto& [index, adapter] : m_adapters)
-        if (equalsNoCase(adapter->spec().service, text)) return index;
+        if (equalsNoCase(adapter->setup().service, text)) return index;
     return std::nullopt;
 }
 
@@ -371,7 +371,7 @@ bool SimDriver::plug(std::uint32_t index) {
     if (!a) return false;
     if (a->plugged) return true;
     a->plugged = true;
-    if (m_started) a->start(driver_registry::readParams(a->spec(), a->params()), nowMs());
+    if (m_started) a->start(driver_registry::readParams(a->setup(), a->params()), nowMs());
     return true;
 }
 
@@ -412,7 +412,7 @@ bool SimDriver::setOpenFails(std::uint32_t index, bool fails) {
     std::lock_guard lk(m_mutex);
     SimAdapter* a = findLocked(index);
     if (!a) return false;
-    a->spec().openFails = fails;
+    a->setup().openFails = fails;
     return true;
 }
 
@@ -420,7 +420,7 @@ bool SimDriver::setUpgradeFails(std::uint32_t index, bool fails) {
     std::lock_guard lk(m_mutex);
     SimAdapter* a = findLocked(index);
     if (!a) return false;
-    a->spec().upgradeFails = fails;
+    a->setup().upgradeFails = fails;
     return true;
 }
 
@@ -444,7 +444,7 @@ std::optional<AdapterStatus> SimDriver::status(std::uint32_t index) const {
     if (!a) return std::nullopt;
     std::uint64_t now = nowMs();
     AdapterStatus s;
-    s.spec = a->spec();
+    s.setup = a->setup();
     s.params = a->params();
     s.plugged = a->plugged;
     s.stationState = a->stationState(now);

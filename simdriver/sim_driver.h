@@ -60,7 +60,7 @@ std::string formatLogEntry(const LogEntry& entry);
 
 // What `wlansim state` prints and tests look at.
 struct AdapterStatus {
-    AdapterSpec spec;  // with the current firmware version
+    AdapterSetup setup;  // with the current firmware version
     DriverParams params;
     bool plugged = false;
     std::uint8_t stationState = 0;

@@ -78,7 +78,7 @@ void paint(HWND hwnd, SliderState* s) {
         if (!(answer & CDRF_SKIPDEFAULT)) {
             bool items = (answer & CDRF_NOTIFYITEMDRAW) != 0;
             struct Part {
-                DWORD_PTR spec;
+                DWORD_PTR partId;
                 RECT rc;
                 int color;
             };
@@ -88,10 +88,10 @@ void paint(HWND hwnd, SliderState* s) {
             for (const auto& part : parts) {
                 if (!IsWindow(hwnd)) break;
                 LRESULT partAnswer =
-                    items ? customDraw(hwnd, CDDS_ITEMPREPAINT, dc, part.rc, part.spec) : 0;
+                    items ? customDraw(hwnd, CDDS_ITEMPREPAINT, dc, part.rc, part.partId) : 0;
                 if (!(partAnswer & CDRF_SKIPDEFAULT)) fill(dc, part.rc, part.color);
                 if (items && (partAnswer & CDRF_NOTIFYPOSTPAINT) && IsWindow(hwnd))
-                    customDraw(hwnd, CDDS_ITEMPOSTPAINT, dc, part.rc, part.spec);
+                    customDraw(hwnd, CDDS_ITEMPOSTPAINT, dc, part.rc, part.partId);
             }
         }
         if ((answer & CDRF_NOTIFYPOSTPAINT) && IsWindow(hwnd))

@@ -38,7 +38,7 @@ class RecordRequestsTest : public SimTest {
   protected:
     void SetUp() override {
         sim::Scenario s = MakeScenario({{0, kKovixPci, 2}});
-        sim::NetworkSpec net;
+        sim::NetworkSetup net;
         net.ssid = "Harbour";
         net.bssid = {0x00, 0x11, 0x22, 0x33, 0x44, 0x55};
         s.networks.push_back(net);

@@ -33,7 +33,7 @@ struct AdapterRow {
 inline sim::Scenario MakeScenario(const std::vector<AdapterRow>& rows) {
     sim::Scenario s;
     for (const auto& r : rows)
-        s.adapters.push_back(sim::AdapterSpec::make(r.index, r.description, r.radioType));
+        s.adapters.push_back(sim::AdapterSetup::make(r.index, r.description, r.radioType));
     return s;
 }
 

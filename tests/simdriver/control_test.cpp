@@ -156,11 +156,11 @@ class CustomAdapters : public DriverTest {
     Scenario scenario() override {
         Scenario s = Scenario::builtIn();
         s.adapters.clear();
-        s.adapters.push_back(AdapterSpec::make(0, "Some Other Adapter", 4));
-        AdapterSpec failing = AdapterSpec::make(1, "Kovix PCI AirQuill", 21);
+        s.adapters.push_back(AdapterSetup::make(0, "Some Other Adapter", 4));
+        AdapterSetup failing = AdapterSetup::make(1, "Kovix PCI AirQuill", 21);
         failing.openFails = true;
         s.adapters.push_back(failing);
-        s.adapters.push_back(AdapterSpec::make(3, "Kovix USB AirQuill (A3)", 2));  // a gap at 2
+        s.adapters.push_back(AdapterSetup::make(3, "Kovix USB AirQuill (A3)", 2));  // a gap at 2
         return s;
     }
 };

@@ -128,14 +128,14 @@ TEST_F(DriverTest, BadConfigurationIsRefusedAndChangesNothing) {
 class FadingNetwork : public DriverTest {
     Scenario scenario() override {
         Scenario s;
-        NetworkSpec n;
+        NetworkSetup n;
         n.ssid = "Pier";
         n.bssid = Mac{0, 1, 2, 3, 4, 5};
         n.channel = 2;
         n.fadeAtMs = 20000;
         n.backAtMs = 30000;
         s.networks.push_back(n);
-        AdapterSpec a = AdapterSpec::make(0, "Kovix 11Mbps Wireless LAN", 12);
+        AdapterSetup a = AdapterSetup::make(0, "Kovix 11Mbps Wireless LAN", 12);
         a.params.ssid = "Pier";
         s.adapters.push_back(a);
         return s;

@@ -40,7 +40,7 @@ class RegistryLayout : public DriverTest {
   protected:
     Scenario scenario() override {
         Scenario s = Scenario::builtIn();
-        AdapterSpec usb = AdapterSpec::make(1, "Kovix USB AirQuill (A)", 2);
+        AdapterSetup usb = AdapterSetup::make(1, "Kovix USB AirQuill (A)", 2);
         usb.title = "Kovix USB AirQuill";
         usb.matchingDeviceId = "USB\\VID_1A3D&PID_4100";
         usb.date = "05032002";

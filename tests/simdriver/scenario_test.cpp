@@ -34,7 +34,7 @@ TEST(ScenarioFile, ReadsEveryField) {
     std::string error;
     ASSERT_TRUE(parseScenario(text, &s, &error)) << error;
     ASSERT_EQ(s.networks.size(), 1u);
-    const NetworkSpec& n = s.networks[0];
+    const NetworkSetup& n = s.networks[0];
     EXPECT_EQ(n.ssid, "Two  Blanks \"q\"");
     EXPECT_EQ(n.bssid, (Mac{0, 0x11, 0x22, 0x33, 0x44, 0x55}));
     EXPECT_EQ(n.channel, 13);
@@ -44,7 +44,7 @@ TEST(ScenarioFile, ReadsEveryField) {
     EXPECT_EQ(n.fadeAtMs, 5000u);
     EXPECT_EQ(n.backAtMs, 9000u);
     ASSERT_EQ(s.adapters.size(), 2u);
-    const AdapterSpec& a = s.adapters[0];
+    const AdapterSetup& a = s.adapters[0];
     EXPECT_EQ(a.index, 0u);
     EXPECT_EQ(a.service, "USB7");
     EXPECT_EQ(a.regDomain, 0x30);
@@ -74,7 +74,7 @@ class BadScenario : public ::testing::TestWithParam<BadCase> {};
 
 TEST_P(BadScenario, IsRefusedWithItsLineAndReason) {
     Scenario s;
-    s.adapters.push_back(AdapterSpec::make(9, "untouched"));
+    s.adapters.push_back(AdapterSetup::make(9, "untouched"));
     std::string error;
     EXPECT_FALSE(parseScenario(GetParam().text, &s, &error));
     EXPECT_EQ(error, GetParam().error);

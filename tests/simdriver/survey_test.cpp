@@ -76,7 +76,7 @@ class CrowdedAir : public DriverTest {
         Scenario s = Scenario::builtIn();
         s.networks.clear();
         for (int i = 0; i < 15; ++i) {
-            NetworkSpec n;
+            NetworkSetup n;
             n.ssid = "net" + std::to_string(i);
             n.bssid = Mac{0, 0, 0, 0, 0, static_cast<std::uint8_t>(i)};
             n.channel = static_cast<std::uint8_t>(1 + i % 13);  // 12 and 13 are outside FCC
