@@ -2,11 +2,6 @@
 // first by its title, beeps and ends without an icon; the first goes on.
 
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -17,84 +12,13 @@
 
 #include "platform/win32/state_root.h"
 #include "tests/monitor/monitor_test_support.h"
-
-extern char** environ;
+#include "tests/support/console_process.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// A started skyglass with its console view on a pipe; killed at the end if still running.
-class MonitorProcess {
-  public:
-    MonitorProcess(const fs::path& program, const fs::path& root,
-                   const std::vector<std::string>& more = {}) {
-        std::vector<std::string> args = {program.string(), "--state-root=" + root.string(),
-                                         "--backend=headless", "--console"};
-        args.insert(args.end(), more.begin(), more.end());
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        if (posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) m_pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        close(fds[1]);
-        m_out = fds[0];
-    }
-    ~MonitorProcess() {
-        if (m_pid > 0) {
-            kill(m_pid, SIGKILL);
-            waitpid(m_pid, nullptr, 0);
-        }
-        if (m_out >= 0) close(m_out);
-    }
-    MonitorProcess(const MonitorProcess&) = delete;
-    MonitorProcess& operator=(const MonitorProcess&) = delete;
-
-    bool started() const { return m_pid > 0; }
-    // Reads until a line contains `text` (true), or the output ends or stays silent for
-    // 20 seconds (false).
-    bool waitForLine(const std::string& text) {
-        for (;;) {
-            if (m_buffer.find(text, m_scanned) != std::string::npos) {
-                m_scanned = m_buffer.find(text, m_scanned) + text.size();
-                return true;
-            }
-            if (!readMore()) return false;
-        }
-    }
-    bool running() { return m_pid > 0 && waitpid(m_pid, nullptr, WNOHANG) == 0; }
-    int finish() {
-        while (readMore()) {
-        }
-        int status = 0;
-        waitpid(m_pid, &status, 0);
-        m_pid = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    const std::string& output() const { return m_buffer; }
-
-  private:
-    bool readMore() {
-        pollfd p{m_out, POLLIN, 0};
-        if (poll(&p, 1, 20000) <= 0) return false;
-        char buf[4096];
-        ssize_t n = read(m_out, buf, sizeof buf);
-        if (n <= 0) return false;
-        m_buffer.append(buf, static_cast<size_t>(n));
-        return true;
-    }
-    pid_t m_pid = -1;
-    int m_out = -1;
-    std::string m_buffer;
-    std::size_t m_scanned = 0;
-};
+using MonitorProcess = test_support::ConsoleProcess;
 
 TEST(MonitorProcesses, SecondStartBeepsOnceAndLeavesNoSecondIcon) {
     const char* bin = std::getenv("SKYGLASS_BIN_DIR");

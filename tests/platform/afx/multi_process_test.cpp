@@ -2,11 +2,6 @@
 // finds the first's window by title and ends; once the first is gone a third starts.
 
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -19,90 +14,24 @@
 #include "platform/afx/window_functions.h"
 #include "platform/win32/state_root.h"
 #include "tests/platform/afx/sample/sample_app.h"
-
-extern char** environ;
+#include "tests/support/console_process.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using skyglass::platform::ScopedTempStateRoot;
 
-// A started afx_sample with its standard output on a pipe.
-class Child {
+// A started afx_sample with its console view on a pipe.
+class Child : public test_support::ConsoleProcess {
   public:
-    Child(const fs::path& root, std::vector<std::string> extra) {
-        const char* bin = std::getenv("SKYGLASS_BIN_DIR");
-        fs::path program = fs::path(bin ? bin : ".") / "afx_sample";
-        std::vector<std::string> args = {program.string(), "--state-root=" + root.string(),
-                                         "--backend=headless", "--console"};
-        args.insert(args.end(), extra.begin(), extra.end());
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        if (posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) m_pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        close(fds[1]);
-        m_out = fds[0];
-    }
-    ~Child() {
-        if (m_pid > 0) {
-            kill(m_pid, SIGKILL);
-            waitpid(m_pid, nullptr, 0);
-        }
-        if (m_out >= 0) close(m_out);
-    }
-    bool started() const { return m_pid > 0; }
-
-    // Reads output until a line contains `text` (true) or the output ends or stays silent
-    // for 20 seconds (false).
-    bool waitForLine(const std::string& text) {
-        for (;;) {
-            auto nl = m_buffer.find('\n', m_scanned);
-            while (nl != std::string::npos) {
-                std::string line = m_buffer.substr(m_scanned, nl - m_scanned);
-                m_scanned = nl + 1;
-                if (line.find(text) != std::string::npos) return true;
-                nl = m_buffer.find('\n', m_scanned);
-            }
-            if (!readMore()) return false;
-        }
-    }
-    // Reads everything until the process ends and returns its exit code.
-    int finish() {
-        while (readMore()) {
-        }
-        int status = 0;
-        waitpid(m_pid, &status, 0);
-        m_pid = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    void killNow() {
-        kill(m_pid, SIGKILL);
-        waitpid(m_pid, nullptr, 0);
-        m_pid = -1;
-    }
-    const std::string& output() const { return m_buffer; }
+    Child(const fs::path& root, const std::vector<std::string>& extra)
+        : ConsoleProcess(program(), root, extra) {}
 
   private:
-    bool readMore() {
-        pollfd p{m_out, POLLIN, 0};
-        if (poll(&p, 1, 20000) <= 0) return false;
-        char buf[4096];
-        ssize_t n = read(m_out, buf, sizeof buf);
-        if (n <= 0) return false;
-        m_buffer.append(buf, static_cast<size_t>(n));
-        return true;
+    static fs::path program() {
+        const char* bin = std::getenv("SKYGLASS_BIN_DIR");
+        return fs::path(bin ? bin : ".") / "afx_sample";
     }
-    pid_t m_pid = -1;
-    int m_out = -1;
-    std::string m_buffer;
-    size_t m_scanned = 0;
 };
 
 TEST(MultiProcess, SecondStartFindsTheFirstByTitleAndAThirdStartsOnceItIsGone) {
