@@ -190,9 +190,7 @@ HICON LoadIconA(HINSTANCE, LPCSTR name) {
     if (bytes.empty()) return nullptr;
     HICON icon = gdi::iconFromBytes(bytes.data(), bytes.size(), kSystemIconSize);
     if (!icon) return nullptr;
-    gdi::setIconName(icon, IS_INTRESOURCE(name)
-                               ? std::to_string(reinterpret_cast<std::uintptr_t>(name))
-                               : std::string(name));
+    gdi::setIconName(icon, gdi::resourceNameText(name));
     iconCache()[key] = icon;
     return icon;
 }

@@ -87,6 +87,11 @@ void setIconName(HICON icon, std::string name) {
     if (auto object = findAs<IconObject>(icon, ObjectKind::Icon)) object->name = std::move(name);
 }
 
+std::string resourceNameText(LPCSTR name) {
+    const auto value = reinterpret_cast<std::uintptr_t>(name);
+    return (value >> 16) == 0 ? std::to_string(value) : std::string(name);
+}
+
 HICON iconFromBytes(const void* data, std::size_t size, int preferredSize) {
     return makeIcon(decodeIconImages(bytes(data, size)),
                     preferredSize > 0 ? preferredSize : kSystemIconSize, false);
@@ -151,13 +156,10 @@ HANDLE LoadImageA(HINSTANCE instance, LPCSTR name, UINT type, int cx, int cy, UI
         bool exact = cx > 0 || (flags & LR_DEFAULTSIZE) != 0;
         (void)cy;  // icons are square here
         result = makeIcon(decodeIconImages(data), size, exact);
-        if (result) {
-            const bool isId = (reinterpret_cast<std::uintptr_t>(name) >> 16) == 0;
-            setIconName(static_cast<HICON>(result),
-                        (flags & LR_LOADFROMFILE) ? "file:" + std::string(name)
-                        : isId ? std::to_string(reinterpret_cast<std::uintptr_t>(name))
-                               : std::string(name));
-        }
+        if (result)
+            setIconName(static_cast<HICON>(result), (flags & LR_LOADFROMFILE)
+                                                        ? "file:" + std::string(name)
+                                                        : resourceNameText(name));
     } else if (type == IMAGE_BITMAP) {
         result = bitmapFromBytes(data.data(), data.size());
     }

@@ -44,6 +44,8 @@ HICON iconFromBytes(const void* data, std::size_t size, int preferredSize = kSys
 // "file:" and the path it was loaded from, or empty when it was made from bytes alone.
 std::string iconName(HICON icon);
 void setIconName(HICON icon, std::string name);
+// A resource's name as iconName gives it: the number of an id, else the name itself.
+std::string resourceNameText(LPCSTR name);
 
 // A device-independent section from the bytes of a .bmp file; null when unreadable.
 HBITMAP bitmapFromBytes(const void* data, std::size_t size);
