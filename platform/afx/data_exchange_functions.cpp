@@ -58,7 +58,13 @@ void DDX_Text(CDataExchange* dx, int id, CString& value) {
         setControlText(h, value.str());
 }
 
-void DDX_Text(CDataExchange* dx, int id, int& value) {
+namespace {
+
+// A number in an edit box: written as decimal; read back only when it lies in lo..hi,
+// else the exchange fails with `message`.
+template <class T>
+void exchangeNumber(CDataExchange* dx, int id, T& value, long long lo, long long hi,
+                    const char* message) {
     if (!dx || dx->Failed()) return;
     HWND h = dx->PrepareEditCtrl(id);
     if (!h) return;
@@ -67,27 +73,21 @@ void DDX_Text(CDataExchange* dx, int id, int& value) {
         return;
     }
     long long v = 0;
-    if (!parseNumber(controlText(h), &v) || v < INT_MIN || v > INT_MAX) {
-        failWith(dx, "Please enter an integer.");
+    if (!parseNumber(controlText(h), &v) || v < lo || v > hi) {
+        failWith(dx, message);
         return;
     }
-    value = static_cast<int>(v);
+    value = static_cast<T>(v);
+}
+
+}  // namespace
+
+void DDX_Text(CDataExchange* dx, int id, int& value) {
+    exchangeNumber(dx, id, value, INT_MIN, INT_MAX, "Please enter an integer.");
 }
 
 void DDX_Text(CDataExchange* dx, int id, UINT& value) {
-    if (!dx || dx->Failed()) return;
-    HWND h = dx->PrepareEditCtrl(id);
-    if (!h) return;
-    if (!dx->m_bSaveAndValidate) {
-        setControlText(h, std::to_string(value));
-        return;
-    }
-    long long v = 0;
-    if (!parseNumber(controlText(h), &v) || v < 0 || v > UINT_MAX) {
-        failWith(dx, "Please enter a positive integer.");
-        return;
-    }
-    value = static_cast<UINT>(v);
+    exchangeNumber(dx, id, value, 0, UINT_MAX, "Please enter a positive integer.");
 }
 
 void DDV_MaxChars(CDataExchange* dx, const CString& value, int maxChars) {
