@@ -1,10 +1,16 @@
 #pragma once
 // Where the driver requests of w32n go. The six W32N_* calls pick one Transport at their
 // first call and keep it until resetTransport():
+//   0. the in-process driver (or none without one) when $SKYGLASS_DRIVER is "embedded",
+//      when the layer's clock is the test clock, or when $SKYGLASS_SCENARIO names a
+//      scenario file of the program's own;
 //   1. a wlansim service that answers on the socket in the runtime folder (SocketTransport);
-//   2. else the in-process driver, when a program or test installed its factory
+//      with $SKYGLASS_DRIVER=service, only that (else none);
+//   2. else, when shared-service start is on (the programs), a service started now for
+//      the desktop (w32n/service_starter.h); none when it cannot be started;
+//   3. else the in-process driver, when a program or test installed its factory
 //      (skyglass::simdriver::installEmbeddedDriver());
-//   3. else none: every open and request fails cleanly.
+//   4. else none: every open and request fails cleanly.
 //
 // Contract of a Transport (every call may come from any thread; an implementation
 // serialises what it must):
@@ -54,6 +60,9 @@ using TransportFactory = std::function<std::shared_ptr<Transport>()>;
 // Registers the in-process driver's factory (step 2 above). Replaces an earlier one.
 void setEmbeddedTransportFactory(TransportFactory factory);
 bool hasEmbeddedTransportFactory();
+
+// Step 2 above on or off (off until a program turns it on; tests leave it off).
+void setSharedServiceStart(bool start);
 
 // Forgets the decision and every open handle: the next W32N_* call decides again.
 // Tests call it per case; handles returned before are invalid afterwards.

@@ -8,10 +8,12 @@
 #include <map>
 #include <mutex>
 
+#include "platform/win32/clock.h"
 #include "platform/win32/registry.h"
 #include "platform/win32/state_root.h"
 #include "platform/win32/sync.h"
 #include "platform/win32/version.h"
+#include "w32n/service_starter.h"
 #include "w32n/socket_transport.h"
 #include "w32n/status.h"
 #include "w32n/transport.h"
@@ -38,6 +40,7 @@ struct LibraryState {
     std::mutex mutex;
     std::shared_ptr<Transport> transport;
     TransportFactory embedded;
+    bool startService = false;
     // Library handle number -> (transport, its handle). Numbers are never reused, so a
     // handle from before a reset stays invalid.
     struct Open {
@@ -53,18 +56,35 @@ LibraryState& state() {
     return *s;
 }
 
+std::shared_ptr<Transport> embeddedOrNone(LibraryState& s) {
+    if (s.embedded)
+        if (auto embedded = s.embedded()) return embedded;
+    return std::make_shared<NoTransport>();
+}
+
 std::shared_ptr<Transport> decide(LibraryState& s) {
-    // SKYGLASS_DRIVER=service or =embedded skips the other choice (e2e runs, diagnosis).
+    // SKYGLASS_DRIVER=embedded or =service picks one (tests, diagnosis). A run on the test
+    // clock, or with a scenario of its own, plays its driver in process: a service keeps
+    // real time and the desktop's own scenario.
     const char* forced = std::getenv("SKYGLASS_DRIVER");
     std::string mode = forced ? forced : "";
-    if (mode != "embedded") {
-        auto socket = std::make_shared<SocketTransport>(serviceSocketPath());
-        if (socket->connect(nullptr)) return socket;
+    const char* scenario = std::getenv("SKYGLASS_SCENARIO");
+    bool ownScenario = scenario && *scenario;
+    if (mode == "embedded" ||
+        (mode != "service" && (platform::Clock::instance().isTest() || ownScenario)))
+        return embeddedOrNone(s);
+    auto socket = std::make_shared<SocketTransport>(serviceSocketPath());
+    if (socket->connect(nullptr)) return socket;
+    if (mode == "service") return std::make_shared<NoTransport>();
+    if (s.startService) {
+        // The first program of the desktop starts the shared service; failing that, the
+        // program runs as with no driver at all rather than on a private one.
+        std::string error;
+        if (startSharedService(&error) && socket->connect(&error)) return socket;
+        std::fprintf(stderr, "no driver: %s\n", error.c_str());
+        return std::make_shared<NoTransport>();
     }
-    if (mode != "service" && s.embedded) {
-        if (auto embedded = s.embedded()) return embedded;
-    }
-    return std::make_shared<NoTransport>();
+    return embeddedOrNone(s);
 }
 
 }  // namespace
@@ -72,6 +92,11 @@ std::shared_ptr<Transport> decide(LibraryState& s) {
 void setEmbeddedTransportFactory(TransportFactory factory) {
     std::lock_guard lk(state().mutex);
     state().embedded = std::move(factory);
+}
+
+void setSharedServiceStart(bool start) {
+    std::lock_guard lk(state().mutex);
+    state().startService = start;
 }
 
 bool hasEmbeddedTransportFactory() {
