@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "simdriver/driver_script_command.h"
 #include "w32n/status.h"
 #include "w32n/transport.h"
 
@@ -50,6 +51,7 @@ SimDriver& embeddedDriver() {
 namespace {
 
 void installEmbeddedFactory() {
+    registerDriverScriptCommand();
     w32n::setEmbeddedTransportFactory([]() -> std::shared_ptr<w32n::Transport> {
         SimDriver& driver = embeddedDriver();
         // A scenario file of the program's own ($SKYGLASS_SCENARIO) replaces the built-in

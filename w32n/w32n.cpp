@@ -8,6 +8,7 @@
 #include <map>
 #include <mutex>
 
+#include "platform/win32/call_log.h"
 #include "platform/win32/clock.h"
 #include "platform/win32/registry.h"
 #include "platform/win32/state_root.h"
@@ -136,11 +137,37 @@ std::string serviceSocketPath() {
 
 using namespace skyglass::w32n;
 
+namespace {
+std::string hex(std::uintptr_t value) {
+    char text[32];
+    std::snprintf(text, sizeof(text), "0x%llX", static_cast<unsigned long long>(value));
+    return text;
+}
+std::string handleText(HANDLE h) {
+    return h == INVALID_HANDLE_VALUE ? "INVALID_HANDLE_VALUE"
+                                     : hex(reinterpret_cast<std::uintptr_t>(h));
+}
+std::string quoted(const char* text) {
+    return text ? "\"" + std::string(text) + "\"" : "null";
+}
+}  // namespace
+
 BOOL W32N_IsWindowsNT() {
-    return skyglass::platform::isNtFamily() ? TRUE : FALSE;
+    BOOL nt = skyglass::platform::isNtFamily() ? TRUE : FALSE;
+    skyglass::platform::logDriverCall("W32N_IsWindowsNT() -> " + std::to_string(nt));
+    return nt;
 }
 
+static HANDLE openAdapter(LPCSTR deviceName);
+
 HANDLE W32N_OpenAdapterA(LPCSTR deviceName) {
+    HANDLE h = openAdapter(deviceName);
+    skyglass::platform::logDriverCall("W32N_OpenAdapterA(" + quoted(deviceName) + ") -> " +
+                                      handleText(h));
+    return h;
+}
+
+static HANDLE openAdapter(LPCSTR deviceName) {
     if (!deviceName) return INVALID_HANDLE_VALUE;
     std::shared_ptr<Transport> transport = currentTransport();
     std::uint32_t handle = transport->open(deviceName);
@@ -158,6 +185,7 @@ HANDLE W32N_OpenAdapterA(LPCSTR deviceName) {
 }
 
 void W32N_CloseAdapter(HANDLE adapter) {
+    skyglass::platform::logDriverCall("W32N_CloseAdapter(" + handleText(adapter) + ")");
     LibraryState& s = state();
     LibraryState::Open open;
     {
@@ -203,6 +231,15 @@ DWORD W32N_MakeNdisRequest(HANDLE adapter, PW32N_REQUEST request, LPOVERLAPPED o
             request->BytesNeeded = req.bytesNeeded;
         }
     }
+    skyglass::platform::logDriverCall(
+        "W32N_MakeNdisRequest(" + handleText(adapter) + ", " +
+        (request->RequestType == 0   ? "query "
+         : request->RequestType == 1 ? "set "
+                                     : "type " + std::to_string(request->RequestType) + " ") +
+        hex(request->Oid) + ", " + std::to_string(request->InformationBufferLength) +
+        " bytes) -> " + std::to_string(status) + " (" +
+        std::to_string(request->BytesWrittenOrRead) + " done, " +
+        std::to_string(request->BytesNeeded) + " needed)");
     if (overlapped) {
         overlapped->Internal = status;
         overlapped->InternalHigh = request->BytesWrittenOrRead;
@@ -228,7 +265,18 @@ void readText(HKEY key, const char* name, char* out) {
 }
 }  // namespace
 
+static DWORD adapterInfo(PW32N_ADAPTER_INFO info, DWORD index);
+
 DWORD W32N_GetAdapterRegistryInfoBySubkeyIndex(PW32N_ADAPTER_INFO info, DWORD index) {
+    DWORD rc = adapterInfo(info, index);
+    skyglass::platform::logDriverCall(
+        "W32N_GetAdapterRegistryInfoBySubkeyIndex(" + std::to_string(index) + ") -> " +
+        std::to_string(rc) +
+        (rc == 0 ? " " + quoted(info->FirstDisplayName) + " " + quoted(info->ServiceName) : ""));
+    return rc;
+}
+
+static DWORD adapterInfo(PW32N_ADAPTER_INFO info, DWORD index) {
     if (!info) return static_cast<DWORD>(ERROR_INVALID_PARAMETER);
     currentTransport()->ensureStarted();
     char subKey[128];
@@ -248,5 +296,7 @@ LPCSTR W32N_GetNetCardRegistryPath() {
     static constexpr char kNt[] =
         "System\\CurrentControlSet\\Control\\Class\\{4D36E972-E325-11CE-BFC1-08002BE10318}";
     static constexpr char kWindows[] = "System\\CurrentControlSet\\Services\\Class\\Net";
-    return skyglass::platform::isNtFamily() ? kNt : kWindows;
+    const char* path = skyglass::platform::isNtFamily() ? kNt : kWindows;
+    skyglass::platform::logDriverCall("W32N_GetNetCardRegistryPath() -> " + quoted(path));
+    return path;
 }
