@@ -1,0 +1,236 @@
+#!/usr/bin/env python3
+"""The suite's programs as separate processes against one wlansim service.
+
+Each case runs in a fresh state root, on the headless backend with the console view, on
+the real clock (the service and the programs are separate processes). The monitor is
+watched through its console lines and driven by --script and `wlansim` commands; nothing
+waits longer than the event it waits for (with a generous limit).
+
+  icon            the monitor started alone starts the desktop's service and shows its icon
+  unplug-plug     the icon goes when the adapter is unplugged and comes back when plugged
+  two-monitors    two monitors started at once: one service, one icon, the second ends
+  service-killed  the service killed while the monitor runs: the icon goes, and comes back
+                  once a service runs again
+
+Usage: suite_e2e.py --bin BUILD/bin CASE
+Exit codes: 0 passed, 1 failed.
+"""
+
+import argparse
+import os
+import queue
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+LIMIT = 40.0  # seconds for any one awaited event (a loaded machine, sanitizer builds)
+
+
+class Failure(Exception):
+    pass
+
+
+class Program:
+    """A program with its console view on a pipe, read line by line on a thread."""
+
+    def __init__(self, argv, env, name):
+        self.name = name
+        self.lines = []
+        self.pending = queue.Queue()
+        self.proc = subprocess.Popen(argv, env=env, stdin=subprocess.DEVNULL,
+                                     stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                                     text=True, bufsize=1)
+        threading.Thread(target=self._read, daemon=True).start()
+
+    def _read(self):
+        for line in self.proc.stdout:
+            line = line.rstrip("\n")
+            print(f"  {self.name}: {line}", flush=True)
+            self.pending.put(line)
+        self.pending.put(None)
+
+    def wait_for(self, text, limit=LIMIT):
+        until = time.monotonic() + limit
+        while True:
+            left = until - time.monotonic()
+            if left <= 0:
+                raise Failure(f"{self.name}: no line with {text!r} within {limit:.0f} s")
+            try:
+                line = self.pending.get(timeout=left)
+            except queue.Empty:
+                continue
+            if line is None:
+                raise Failure(f"{self.name}: ended before a line with {text!r}")
+            self.lines.append(line)
+            if text in line:
+                return line
+
+    def finish(self, limit=LIMIT):
+        try:
+            code = self.proc.wait(timeout=limit)
+        except subprocess.TimeoutExpired:
+            raise Failure(f"{self.name}: still running after {limit:.0f} s")
+        while True:
+            line = self.pending.get()
+            if line is None:
+                break
+            self.lines.append(line)
+        return code
+
+    def stop(self):
+        if self.proc.poll() is None:
+            self.proc.kill()
+            self.proc.wait()
+
+
+class Case:
+    def __init__(self, bindir):
+        self.bin = os.path.abspath(bindir)
+        self.root = tempfile.mkdtemp(prefix="skyglass-suite-e2e-")
+        self.env = dict(os.environ)
+        for name in ("SKYGLASS_DRIVER", "SKYGLASS_SCENARIO", "SKYGLASS_BACKEND", "DISPLAY",
+                     "WAYLAND_DISPLAY"):
+            self.env.pop(name, None)
+        self.env["SKYGLASS_STATE_ROOT"] = self.root
+        self.env["SKYGLASS_WINDOWS"] = "2000"
+        # The sanitizer build's leak check has nothing to say about a killed program.
+        self.env.setdefault("ASAN_OPTIONS", "detect_leaks=0")
+        self.programs = []
+        self.cwd = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+
+    def monitor(self, name="monitor", script=None):
+        argv = [os.path.join(self.bin, "skyglass"), "--backend=headless", "--console"]
+        if script is not None:
+            path = os.path.join(self.root, name + ".script")
+            with open(path, "w") as f:
+                f.write(script)
+            argv.append("--script=" + path)
+        p = Program(argv, self.env, name)
+        self.programs.append(p)
+        return p
+
+    def serve(self):
+        p = Program([os.path.join(self.bin, "wlansim"), "serve"], self.env, "wlansim")
+        self.programs.append(p)
+        p.wait_for("wlansim: serving")
+        return p
+
+    def wlansim(self, *args):
+        r = subprocess.run([os.path.join(self.bin, "wlansim"), *args], env=self.env,
+                           capture_output=True, text=True, timeout=LIMIT)
+        print(f"  $ wlansim {' '.join(args)} -> {r.returncode}\n{r.stdout}{r.stderr}", end="",
+              flush=True)
+        if r.returncode != 0:
+            raise Failure(f"wlansim {' '.join(args)} failed: {r.stderr.strip()}")
+        return r.stdout
+
+    def service_pid(self):
+        try:
+            with open(os.path.join(self.root, "run", "wlansim.pid")) as f:
+                return int(f.read().strip())
+        except (OSError, ValueError):
+            return None
+
+    def serving_lines(self):
+        try:
+            with open(os.path.join(self.root, "run", "wlansim.log")) as f:
+                return sum("wlansim: serving" in line for line in f)
+        except OSError:
+            return 0
+
+    def close(self):
+        for p in self.programs:
+            p.stop()
+        pid = self.service_pid()
+        if pid:
+            try:
+                os.kill(pid, signal.SIGTERM)
+            except ProcessLookupError:
+                pass
+        shutil.rmtree(self.root, ignore_errors=True)
+
+
+def case_icon(c):
+    # No service runs: the monitor starts the desktop's own and shows the link icon.
+    m = c.monitor(script="wait 7000\nexpect tray 1\nexpect tray-tip \"Wireless LAN Monitor\"\n"
+                         "driver list\nprint driver-calls\n")
+    m.wait_for("tray add id=1")
+    if m.finish() != 0:
+        raise Failure("the monitor's script failed")
+    if c.serving_lines() != 1 or not c.service_pid():
+        raise Failure("the monitor did not start one service")
+    if not any("Kovix 11Mbps Wireless LAN" in line for line in m.lines):
+        raise Failure("'driver list' did not print the service's adapter")
+    if not any("W32N_OpenAdapterA(\"\\Device\\KVXW0\")" in line for line in m.lines):
+        raise Failure("the request log has no open of the adapter")
+    # A wlansim command from outside reaches the same service.
+    if "Kovix 11Mbps Wireless LAN" not in c.wlansim("list"):
+        raise Failure("wlansim list does not see the service the monitor started")
+
+
+def case_unplug_plug(c):
+    c.serve()
+    m = c.monitor()
+    m.wait_for("tray add id=1")
+    c.wlansim("unplug", "0")
+    m.wait_for("tray delete id=1")
+    c.wlansim("plug", "0")
+    m.wait_for("tray add id=1")
+    m.wait_for("icon=165")  # linked again
+
+
+def case_two_monitors(c):
+    script = "wait 7000\nprint tray\n"
+    a = c.monitor("first", script)
+    b = c.monitor("second", script)
+    codes = [a.finish(), b.finish()]
+    shown = [p for p in (a, b) if any("tray add" in line for line in p.lines)]
+    if len(shown) != 1:
+        raise Failure(f"{len(shown)} monitors showed an icon, expected 1 (exit codes {codes})")
+    if c.serving_lines() != 1:
+        raise Failure(f"{c.serving_lines()} services started, expected 1")
+
+
+def case_service_killed(c):
+    service = c.serve()
+    m = c.monitor()
+    m.wait_for("tray add id=1")
+    service.proc.kill()
+    service.proc.wait()
+    m.wait_for("tray delete id=1")
+    c.serve()
+    m.wait_for("tray add id=1")
+
+
+CASES = {
+    "icon": case_icon,
+    "unplug-plug": case_unplug_plug,
+    "two-monitors": case_two_monitors,
+    "service-killed": case_service_killed,
+}
+
+
+def main():
+    p = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawTextHelpFormatter)
+    p.add_argument("--bin", required=True)
+    p.add_argument("case", choices=sorted(CASES))
+    a = p.parse_args()
+    c = Case(a.bin)
+    try:
+        os.chdir(c.cwd)  # the monitor reads its language file from res/
+        CASES[a.case](c)
+    except Failure as e:
+        print(f"FAILED: {e}", flush=True)
+        return 1
+    finally:
+        c.close()
+    print("passed", flush=True)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
