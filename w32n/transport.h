@@ -77,6 +77,10 @@ std::shared_ptr<Transport> currentTransport();
 // The kind chosen, "" when nothing decided yet.
 std::string currentTransportKind();
 
+// What W32N_GetNetCardRegistryPath() returns, without a line in the request log (for the
+// simulated driver, whose own use is not the program's).
+const char* netCardRegistryPath();
+
 // The socket the service listens on: StateRoot runtime folder / "wlansim.sock".
 std::string serviceSocketPath();
 

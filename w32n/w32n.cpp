@@ -291,12 +291,16 @@ static DWORD adapterInfo(PW32N_ADAPTER_INFO info, DWORD index) {
     return 0;
 }
 
-LPCSTR W32N_GetNetCardRegistryPath() {
+const char* skyglass::w32n::netCardRegistryPath() {
     // Constant texts: valid for the life of the process, whoever calls next.
     static constexpr char kNt[] =
         "System\\CurrentControlSet\\Control\\Class\\{4D36E972-E325-11CE-BFC1-08002BE10318}";
     static constexpr char kWindows[] = "System\\CurrentControlSet\\Services\\Class\\Net";
-    const char* path = skyglass::platform::isNtFamily() ? kNt : kWindows;
+    return skyglass::platform::isNtFamily() ? kNt : kWindows;
+}
+
+LPCSTR W32N_GetNetCardRegistryPath() {
+    const char* path = skyglass::w32n::netCardRegistryPath();
     skyglass::platform::logDriverCall("W32N_GetNetCardRegistryPath() -> " + quoted(path));
     return path;
 }
