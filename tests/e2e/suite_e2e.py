@@ -11,6 +11,8 @@ waits longer than the event it waits for (with a generous limit).
   two-monitors    two monitors started at once: one service, one icon, the second ends
   service-killed  the service killed while the monitor runs: the icon goes, and comes back
                   once a service runs again
+  console         a person at a terminal types commands to the monitor (--console): help,
+                  a mistake that is shown and passed over, a driver command, checks, close
 
 Usage: suite_e2e.py --bin BUILD/bin CASE
 Exit codes: 0 passed, 1 failed.
@@ -37,11 +39,11 @@ class Failure(Exception):
 class Program:
     """A program with its console view on a pipe, read line by line on a thread."""
 
-    def __init__(self, argv, env, name):
+    def __init__(self, argv, env, name, stdin=subprocess.DEVNULL):
         self.name = name
         self.lines = []
         self.pending = queue.Queue()
-        self.proc = subprocess.Popen(argv, env=env, stdin=subprocess.DEVNULL,
+        self.proc = subprocess.Popen(argv, env=env, stdin=stdin,
                                      stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
                                      text=True, bufsize=1)
         threading.Thread(target=self._read, daemon=True).start()
@@ -206,7 +208,42 @@ def case_service_killed(c):
     m.wait_for("tray add id=1")
 
 
+def case_console(c):
+    import pty
+    master, slave = pty.openpty()
+    argv = [os.path.join(c.bin, "skyglass"), "--backend=headless", "--console",
+            "--driver=embedded"]
+    m = Program(argv, c.env, "monitor", stdin=slave)
+    c.programs.append(m)
+    os.close(slave)
+
+    def type_line(text):
+        print(f"  typed: {text}", flush=True)
+        os.write(master, (text + "\n").encode())
+
+    m.wait_for("console: type commands")
+    m.wait_for("tray add id=1")
+    type_line("help")
+    m.wait_for("driver plug|unplug")
+    type_line("frobnicate 1")
+    m.wait_for('error: unknown command "frobnicate"')
+    type_line("expect tray 2")
+    m.wait_for("error: 1 tray icons, expected 2")
+    type_line("driver unplug 0")
+    m.wait_for("tray delete id=1")
+    type_line("driver plug 0")
+    m.wait_for("tray add id=1")
+    type_line("print tray")
+    m.wait_for("size=88 flags=0x7")
+    type_line("close")
+    code = m.finish()
+    os.close(master)
+    if code != 0:
+        raise Failure(f"the monitor ended with {code}")
+
+
 CASES = {
+    "console": case_console,
     "icon": case_icon,
     "unplug-plug": case_unplug_plug,
     "two-monitors": case_two_monitors,
