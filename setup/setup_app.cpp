@@ -1,7 +1,7 @@
 #include "setup/setup_app.h"
 
 #include "platform/afx/cframewnd.h"
-#include "platform/afx/window_styles.h"
+#include "platform/windowing/window_styles.h"
 #include "platform/win32/shell.h"
 
 CSetupApp theSetupApp;
