@@ -1,8 +1,8 @@
 #include "setup/setup_app.h"
 
 #include "platform/afx/cframewnd.h"
-#include "platform/windowing/window_styles.h"
 #include "platform/win32/shell.h"
+#include "platform/windowing/window_styles.h"
 
 CSetupApp theSetupApp;
 

@@ -4,12 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/windowing/message_queue.h"
 #include "platform/afx/resources.h"
-#include "platform/windowing/window_functions.h"
 #include "platform/backends/headless/test_desktop.h"
 #include "platform/win32/shell.h"
 #include "platform/win32/sync.h"
+#include "platform/windowing/message_queue.h"
+#include "platform/windowing/window_functions.h"
 #include "setup/setup_resources.h"
 
 namespace {
