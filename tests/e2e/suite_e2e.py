@@ -11,6 +11,8 @@ waits longer than the event it waits for (with a generous limit).
   two-monitors    two monitors started at once: one service, one icon, the second ends
   service-killed  the service killed while the monitor runs: the icon goes, and comes back
                   once a service runs again
+  docs-example    the black-box example of docs/headless-script.md, with its scenario, runs
+                  and passes (the test clock: the driver is in the program)
   console         a person at a terminal types commands to the monitor (--console): help,
                   a mistake that is shown and passed over, a driver command, checks, close
 
@@ -242,7 +244,33 @@ def case_console(c):
         raise Failure(f"the monitor ended with {code}")
 
 
+def case_docs_example(c):
+    docs = os.path.join(c.cwd, "docs", "headless-script.md")
+    with open(docs) as f:
+        text = f.read()
+    start = text.index("# skyglass --backend=headless --scenario")
+    script = text[start:text.index("```", start)]
+    scenario = os.path.join(c.root, "lab.scn")
+    with open(scenario, "w") as f:
+        f.write('network ssid="Kovix Office" bssid=00:90:4B:10:20:01 channel=6 signal=78\n'
+                'adapter index=0 name="Kovix 11Mbps Wireless LAN" service=KVXW0 radio=1 '
+                'ssid="Kovix Office"\n')
+    path = os.path.join(c.root, "example.script")
+    with open(path, "w") as f:
+        f.write(script)
+    argv = [os.path.join(c.bin, "skyglass"), "--backend=headless", "--console",
+            "--scenario=" + scenario, "--script=" + path]
+    m = Program(argv, c.env, "monitor")
+    c.programs.append(m)
+    code = m.finish()
+    if code != 0:
+        raise Failure(f"the example script failed (exit code {code})")
+    if c.serving_lines() != 0:
+        raise Failure("a script on the test clock started a service")
+
+
 CASES = {
+    "docs-example": case_docs_example,
     "console": case_console,
     "icon": case_icon,
     "unplug-plug": case_unplug_plug,
