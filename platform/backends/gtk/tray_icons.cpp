@@ -298,6 +298,7 @@ void TrayIcons::Entry::hideStandIn() {
     g_object_unref(standIn);
     standIn = nullptr;
     standInImage = nullptr;
+    trace("tray icon " + std::to_string(view.id) + " stand-in hidden");
 }
 
 bool TrayIcons::Entry::button(GdkEventButton* event) {
