@@ -10,7 +10,8 @@ and a watcher and host written for this test (sni_host.py):
      again, each change announced with NewIcon;
   3. Activate opens the main dialog (a second Activate at once is the same double-click);
      Escape closes it;
-  4. ContextMenu opens the monitor's own menu at the host's position (a screenshot of the
+  4. SecondaryActivate opens the monitor's menu (Escape dismisses it); ContextMenu opens
+     it at the host's position (a screenshot of the
      host's panel with the menu open is written); its Exit ends the monitor with exit code
      0 and the item leaves the watcher;
   5. in a second run, the item goes when the adapter is unplugged and comes back when it
@@ -275,6 +276,18 @@ def run(a):
 
             # 4. ContextMenu opens the program's menu where the host says; Exit ends it.
             px, py = host.draw_panel(item, desk.width - 260, 0, 260, 28)
+            if props.get("Menu") != "/NO_DBUSMENU":
+                raise Failure(f"Menu is {props.get('Menu')!r}, expected /NO_DBUSMENU")
+            # The middle click opens the menu too (hosts that never send ContextMenu);
+            # Escape dismisses it.
+            mark = len(r.lines)
+            host.call(item, "SecondaryActivate", px, 28)
+            r.wait_line(r"gtk-trace: menu shown at " + f"{px},28", 10,
+                        "the tray menu on SecondaryActivate", start=mark)
+            time.sleep(0.3)
+            desk.xdotool("key", "Escape")
+            r.wait_line(r"gtk-trace: menu dismissed", 10, "Escape to dismiss the menu", start=mark)
+            print("SecondaryActivate: the menu opened; Escape dismissed it", flush=True)
             mark = len(r.lines)
             host.call(item, "ContextMenu", px, 28)
             m = r.wait_line(r"gtk-trace: menu shown at (-?\d+),(-?\d+): (.*)", 10,

@@ -26,6 +26,7 @@ constexpr const char kIntrospection[] = R"xml(<node>
     <property name="WindowId" type="i" access="read"/>
     <property name="IconThemePath" type="s" access="read"/>
     <property name="ItemIsMenu" type="b" access="read"/>
+    <property name="Menu" type="o" access="read"/>
     <property name="IconName" type="s" access="read"/>
     <property name="IconPixmap" type="a(iiay)" access="read"/>
     <property name="OverlayIconName" type="s" access="read"/>
@@ -205,6 +206,9 @@ GVariant* StatusNotifierItem::property(const gchar* name) const {
     if (is("Status")) return g_variant_new_string("Active");
     if (is("WindowId")) return g_variant_new_int32(0);
     if (is("ItemIsMenu")) return g_variant_new_boolean(FALSE);
+    // No menu of ours for the host to draw: it asks with ContextMenu. Some hosts drop an
+    // item that has no Menu at all, so the customary "none" path is given.
+    if (is("Menu")) return g_variant_new_object_path("/NO_DBUSMENU");
     if (is("IconName")) return g_variant_new_string(m_hasPicture ? "" : kNoPictureIcon);
     if (is("IconPixmap")) return g_variant_ref(pixmaps());
     if (is("OverlayIconPixmap") || is("AttentionIconPixmap")) return noPixmaps();

@@ -26,7 +26,7 @@ class StatusNotifierItem {
     struct Handlers {
         std::function<void(int x, int y)> activate;      // primary action (left click)
         std::function<void(int x, int y)> contextMenu;   // the item's menu is asked for
-        std::function<void(int x, int y)> secondary;     // middle click
+        std::function<void(int x, int y)> secondary;     // middle click (SecondaryActivate)
         std::function<void(bool accepted)> registered;  // the watcher's answer
     };
 

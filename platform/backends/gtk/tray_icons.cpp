@@ -36,7 +36,7 @@ struct TrayIcons::Entry {
     void showStatusIcon();
     void dropStatusIcon();
     void hostActivate(int x, int y);
-    void hostContextMenu(int x, int y);
+    void hostContextMenu(int x, int y, const char* request);
     void checkEmbedded();
     void showStandIn();
     void hideStandIn();
@@ -120,11 +120,10 @@ void TrayIcons::Entry::showItem() {
     if (!item) {
         StatusNotifierItem::Handlers handlers;
         handlers.activate = [this](int x, int y) { hostActivate(x, y); };
-        handlers.contextMenu = [this](int x, int y) { hostContextMenu(x, y); };
-        handlers.secondary = [this](int x, int y) {
-            trace("tray icon " + std::to_string(view.id) + " secondary activate at " +
-                  std::to_string(x) + "," + std::to_string(y) + " (nothing to do)");
-        };
+        handlers.contextMenu = [this](int x, int y) { hostContextMenu(x, y, "context menu"); };
+        // Hosts that draw only menus of their own never ask for ours: their middle
+        // click (SecondaryActivate) is the way to it there.
+        handlers.secondary = [this](int x, int y) { hostContextMenu(x, y, "secondary activate"); };
         handlers.registered = [this](bool accepted) {
             if (accepted) {
                 trace("tray icon " + std::to_string(view.id) + " registered as " +
@@ -179,9 +178,9 @@ void TrayIcons::Entry::hostActivate(int x, int y) {
     trayMouse(view.hwnd, view.id, TrayMouse::DoubleClick);
 }
 
-void TrayIcons::Entry::hostContextMenu(int x, int y) {
-    trace("tray icon " + std::to_string(view.id) + " context menu at " + std::to_string(x) + "," +
-          std::to_string(y));
+void TrayIcons::Entry::hostContextMenu(int x, int y, const char* request) {
+    trace("tray icon " + std::to_string(view.id) + " " + request + " at " + std::to_string(x) +
+          "," + std::to_string(y));
     // The program opens its menu where the cursor is: there, the host's click.
     if (x != 0 || y != 0) setHostPointer(POINT{x, y}, pointerNow());
     trayMouse(view.hwnd, view.id, TrayMouse::RightClick);

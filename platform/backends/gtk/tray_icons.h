@@ -17,8 +17,8 @@
 // double-click, up (a second Activate within the double-click time is the same
 // double-click and is dropped); its ContextMenu as a right click, down and up, with the
 // host's position standing for the cursor's, so the program's own menu opens there.
-// SecondaryActivate (middle click) and Scroll do nothing, as the other buttons do on the
-// XEmbed tray.
+// SecondaryActivate (the host's middle click) is a right click too, for hosts that draw
+// only menus of their own and never send ContextMenu; Scroll does nothing.
 //
 // The layer's record is the whole state: the backend keeps only what shows it. GUI
 // thread only.
