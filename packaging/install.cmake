@@ -1,8 +1,8 @@
 # Installing the suite like any desktop program: `cmake --install BUILD [--prefix DIR]`,
 # and the Debian package of scripts/package. What is installed:
 #
-#   bin/                          the programs that were built (skyglass, wlansim, and
-#                                 flashwise and setup once they exist)
+#   bin/                          every program the build made (skyglass, flashwise, setup,
+#                                 wlansim, skyreg)
 #   share/skyglass/               the programs' working folder: desktop entries start them
 #     res/                        here (Path=), since they read ".\res\..." from their
 #                                 current folder: the language files (all of res/) and the
@@ -17,7 +17,7 @@ include(GNUInstallDirs)
 set(SKYGLASS_DATA_SUBDIR ${CMAKE_INSTALL_DATADIR}/skyglass)
 
 set(skyglass_programs)
-foreach(program skyglass flashwise setup wlansim)
+foreach(program skyglass flashwise setup wlansim skyreg)
   if(TARGET ${program})
     list(APPEND skyglass_programs ${program})
   endif()

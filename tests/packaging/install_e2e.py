@@ -44,7 +44,7 @@ tray right-click
 menu choose "Exit"
 """
 
-PROGRAMS = ("skyglass", "flashwise", "setup", "wlansim")
+PROGRAMS = ("skyglass", "flashwise", "setup", "wlansim", "skyreg")
 ENTRIES = {"skyglass": "skyglass", "flashwise": "flashwise"}
 
 

@@ -19,7 +19,7 @@ import subprocess
 import sys
 import tempfile
 
-PROGRAMS = ("skyglass", "flashwise", "setup", "wlansim")
+PROGRAMS = ("skyglass", "flashwise", "setup", "wlansim", "skyreg")
 
 
 class Failure(Exception):
