@@ -71,6 +71,11 @@ class Host:
         if self.host_registered:
             self._emit("StatusNotifierHostRegistered", None)
 
+    def register_host(self):
+        """A host joins a watcher that had none."""
+        self.host_registered = True
+        self._emit("StatusNotifierHostRegistered", None)
+
     def stop(self):
         """Leaves the bus as a panel that ends does: the name goes, the items are forgotten."""
         if self.registration is None:
@@ -83,11 +88,18 @@ class Host:
         self.items.clear()
         self.pump(0.2)
 
-    def close(self):
-        self.stop()
+    def close_panel(self):
+        """Before its display goes: GTK ends a process whose display connection breaks."""
         if self.panel:
+            display = self.panel.get_display()
             self.panel.destroy()
             self.panel = None
+            self.pump(0.1)
+            display.close()
+
+    def close(self):
+        self.close_panel()
+        self.stop()
         self.bus.close_sync(None)
 
     # -- serving the watcher

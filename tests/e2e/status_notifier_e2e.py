@@ -16,7 +16,8 @@ and a watcher and host written for this test (sni_host.py):
      0 and the item leaves the watcher;
   5. in a second run, the item goes when the adapter is unplugged and comes back when it
      is plugged in again; when the host leaves the bus the icon falls back to its stand-in
-     window, and when a host comes back the item registers again.
+     window; a watcher coming back without a host leaves it there, and when its host
+     registers the item registers again.
 
 Exit codes: 0 passed, 1 failed, 77 skipped (no dbus-run-session, or no display).
 """
@@ -183,6 +184,140 @@ def which_icon(host, item, icons):
     return "unknown: " + ", ".join(f"{n} differs by {difference(shown, pb)}" for n, pb in icons.items())
 
 
+def steps(a, desk, host, r, icons, out):
+    # 1. The item appears with the monitor's icon and tooltip.
+    r.start_monitor()
+    item = r.item()
+    print(f"item registered: {item.service}", flush=True)
+    if not re.fullmatch(r"org\.kde\.StatusNotifierItem-\d+-\d+", item.service):
+        raise Failure(f"unexpected item name {item.service}")
+    r.wait_line(r"tray icon 1 registered as " + re.escape(item.service), 10,
+                "the monitor to see its registration")
+    props = host.properties(item)
+    for key, want in (("Status", "Active"), ("Category", "Hardware"), ("Id", "skyglass"),
+                      ("Title", TIP), ("ItemIsMenu", False)):
+        if props.get(key) != want:
+            raise Failure(f"{key} is {props.get(key)!r}, expected {want!r}")
+    if props["ToolTip"][2] != TIP:
+        raise Failure(f"tooltip title {props['ToolTip'][2]!r}")
+    sizes = sorted((p[0], p[1]) for p in props["IconPixmap"])
+    if sizes != [(16, 16), (22, 22), (32, 32)]:
+        raise Failure(f"pixmap sizes {sizes}")
+    icon = which_icon(host, item, icons)
+    if icon != "ok_165":
+        raise Failure(f"the first picture is {icon}, expected the ok icon")
+    print("properties: status, category, id, title, tooltip, ok picture", flush=True)
+    if any(line for line in r.lines if "stand-in shown" in line or "embedded at" in line):
+        raise Failure("the icon went to the XEmbed tray or its stand-in as well")
+
+    # 2. The picture follows the link.
+    for percent, want in (("45", "weak_164"), ("15", "notok_166"), ("78", "ok_165")):
+        before = item.signals.count("NewIcon")
+        r.wlansim("signal", "0", percent)
+        r.wait(lambda: item.signals.count("NewIcon") > before, 20,
+               f"NewIcon after the signal went to {percent}%")
+        icon = which_icon(host, item, icons)
+        if icon != want:
+            raise Failure(f"at {percent}% the picture is {icon}, expected {want}")
+        print(f"signal {percent}%: picture {icon}", flush=True)
+
+    # 3. Activate opens the dialog; a second one at once is the same double-click.
+    mark = len(r.lines)
+    host.call(item, "Activate", 900, 12)
+    host.call(item, "Activate", 900, 12)
+    m = r.wait_line(r'gtk-trace: show window "' + re.escape(TITLE) +
+                    r'" at (-?\d+),(-?\d+) size (\d+)x(\d+)', 20, "the main dialog",
+                    start=mark)
+    r.wait_line(r"activate \(the second of a double-click: dropped\)", 5,
+                "the second Activate to be dropped", start=mark)
+    if sum("lbuttondblclk" in line or "activate at" in line for line in r.lines[mark:]) != 1:
+        raise Failure("two Activates made more than one double-click")
+    print("Activate opened the dialog", flush=True)
+    wid = desk.xdotool("search", "--sync", "--onlyvisible", "--name",
+                       "^" + re.escape(TITLE) + "$").split()
+    time.sleep(0.5)
+    desk.xdotool("windowfocus", "--sync", wid[0], check=False)
+    desk.xdotool("key", "--clearmodifiers", "Escape")
+    r.wait_line(r'gtk-trace: hide window "' + re.escape(TITLE) + '"', 10,
+                "the dialog to close", start=mark)
+
+    # 4. ContextMenu opens the program's menu where the host says; Exit ends it.
+    px, py = host.draw_panel(item, desk.width - 260, 0, 260, 28)
+    if props.get("Menu") != "/NO_DBUSMENU":
+        raise Failure(f"Menu is {props.get('Menu')!r}, expected /NO_DBUSMENU")
+    # The middle click opens the menu too (hosts that never send ContextMenu);
+    # Escape dismisses it.
+    mark = len(r.lines)
+    host.call(item, "SecondaryActivate", px, 28)
+    r.wait_line(r"gtk-trace: menu shown at " + f"{px},28", 10,
+                "the tray menu on SecondaryActivate", start=mark)
+    time.sleep(0.3)
+    desk.xdotool("key", "Escape")
+    r.wait_line(r"gtk-trace: menu dismissed", 10, "Escape to dismiss the menu", start=mark)
+    print("SecondaryActivate: the menu opened; Escape dismissed it", flush=True)
+    mark = len(r.lines)
+    host.call(item, "ContextMenu", px, 28)
+    m = r.wait_line(r"gtk-trace: menu shown at (-?\d+),(-?\d+): (.*)", 10,
+                    "the tray menu", start=mark)
+    if (int(m[1]), int(m[2])) != (px, 28):
+        raise Failure(f"the menu opened at {m[1]},{m[2]}, not at the host's {px},28")
+    items = [i.replace("[x]", "") for i in m[3].split("|")]
+    for want in ("Always on top", "About...", "Exit"):
+        if want not in items:
+            raise Failure(f'the menu lacks "{want}": {items}')
+    print(f"ContextMenu: menu at {m[1]},{m[2]}: {items}", flush=True)
+    time.sleep(0.5)
+    shot = desk.screenshot(os.path.join(out, "skyglass-sni-host.png"),
+                           crop=(desk.width - 300, 0, 300, 130))
+    if a.keep:
+        os.makedirs(os.path.dirname(os.path.abspath(a.keep)), exist_ok=True)
+        shutil.copyfile(shot, a.keep)
+    desk.xdotool("key", "Up")
+    time.sleep(0.2)
+    desk.xdotool("key", "Return")
+    r.wait_line(r"gtk-trace: menu chose 2024", 10, "Exit to be chosen", start=mark)
+    code = r.app.wait_exit(30)
+    if code != 0:
+        raise Failure(f"the monitor ended with exit code {code}")
+    r.wait(lambda: item.service in host.gone, 10, "the item to leave the watcher")
+    print("Exit ended the monitor (exit code 0) and the item left", flush=True)
+
+    # 5. The adapter goes and comes; the host goes and comes.
+    r.start_monitor()
+    item = r.item()
+    r.wlansim("unplug", "0")
+    r.wait(lambda: item.service in host.gone, 20, "the item to go with the adapter")
+    print("unplugged: the item went", flush=True)
+    r.wlansim("plug", "0")
+    item = r.wait(lambda: next(iter(host.items.values()), None), 30,
+                  "the item to come back with the adapter")
+    print(f"plugged in: the item is back ({item.service})", flush=True)
+    mark = len(r.lines)
+    host.stop()
+    r.wait_line(r"tray icon 1 stand-in shown", 20,
+                "the stand-in window once the host left", start=mark)
+    print("host gone: the stand-in window shows the icon", flush=True)
+    # A watcher with no host yet is no place for the icon; its host's arrival is.
+    host.host_registered = False
+    mark = len(r.lines)
+    host.start()
+    r.wait_line(r"tray: status notifier watcher", 10, "the watcher to be seen",
+                start=mark)
+    host.pump(2)
+    r.read()
+    if host.items or any("registered as" in line for line in r.lines[mark:]):
+        raise Failure("the item registered with a watcher that has no host")
+    host.register_host()
+    item = r.item(20)
+    r.wait_line(r"tray icon 1 registered as", 10, "the registration with the new host",
+                start=mark)
+    r.wait_line(r"tray icon 1 stand-in hidden", 10, "the stand-in to go", start=mark)
+    print(f"host back: the item registered again ({item.service})", flush=True)
+    r.app.stop()
+    r.wait(lambda: item.service in host.gone, 10, "the item to go with the program")
+    print("the item went with the program", flush=True)
+
+
 def run(a):
     reexec_in_session()
     require_tools("xdotool", "import")
@@ -217,132 +352,10 @@ def run(a):
             host = Host()
             host.start()
             r = Run(a, desk, host, state)
-
-            # 1. The item appears with the monitor's icon and tooltip.
-            r.start_monitor()
-            item = r.item()
-            print(f"item registered: {item.service}", flush=True)
-            if not re.fullmatch(r"org\.kde\.StatusNotifierItem-\d+-\d+", item.service):
-                raise Failure(f"unexpected item name {item.service}")
-            r.wait_line(r"tray icon 1 registered as " + re.escape(item.service), 10,
-                        "the monitor to see its registration")
-            props = host.properties(item)
-            for key, want in (("Status", "Active"), ("Category", "Hardware"), ("Id", "skyglass"),
-                              ("Title", TIP), ("ItemIsMenu", False)):
-                if props.get(key) != want:
-                    raise Failure(f"{key} is {props.get(key)!r}, expected {want!r}")
-            if props["ToolTip"][2] != TIP:
-                raise Failure(f"tooltip title {props['ToolTip'][2]!r}")
-            sizes = sorted((p[0], p[1]) for p in props["IconPixmap"])
-            if sizes != [(16, 16), (22, 22), (32, 32)]:
-                raise Failure(f"pixmap sizes {sizes}")
-            icon = which_icon(host, item, icons)
-            if icon != "ok_165":
-                raise Failure(f"the first picture is {icon}, expected the ok icon")
-            print("properties: status, category, id, title, tooltip, ok picture", flush=True)
-            if any(line for line in r.lines if "stand-in shown" in line or "embedded at" in line):
-                raise Failure("the icon went to the XEmbed tray or its stand-in as well")
-
-            # 2. The picture follows the link.
-            for percent, want in (("45", "weak_164"), ("15", "notok_166"), ("78", "ok_165")):
-                before = item.signals.count("NewIcon")
-                r.wlansim("signal", "0", percent)
-                r.wait(lambda: item.signals.count("NewIcon") > before, 20,
-                       f"NewIcon after the signal went to {percent}%")
-                icon = which_icon(host, item, icons)
-                if icon != want:
-                    raise Failure(f"at {percent}% the picture is {icon}, expected {want}")
-                print(f"signal {percent}%: picture {icon}", flush=True)
-
-            # 3. Activate opens the dialog; a second one at once is the same double-click.
-            mark = len(r.lines)
-            host.call(item, "Activate", 900, 12)
-            host.call(item, "Activate", 900, 12)
-            m = r.wait_line(r'gtk-trace: show window "' + re.escape(TITLE) +
-                            r'" at (-?\d+),(-?\d+) size (\d+)x(\d+)', 20, "the main dialog",
-                            start=mark)
-            r.wait_line(r"activate \(the second of a double-click: dropped\)", 5,
-                        "the second Activate to be dropped", start=mark)
-            if sum("lbuttondblclk" in line or "activate at" in line for line in r.lines[mark:]) != 1:
-                raise Failure("two Activates made more than one double-click")
-            print("Activate opened the dialog", flush=True)
-            wid = desk.xdotool("search", "--sync", "--onlyvisible", "--name",
-                               "^" + re.escape(TITLE) + "$").split()
-            time.sleep(0.5)
-            desk.xdotool("windowfocus", "--sync", wid[0], check=False)
-            desk.xdotool("key", "--clearmodifiers", "Escape")
-            r.wait_line(r'gtk-trace: hide window "' + re.escape(TITLE) + '"', 10,
-                        "the dialog to close", start=mark)
-
-            # 4. ContextMenu opens the program's menu where the host says; Exit ends it.
-            px, py = host.draw_panel(item, desk.width - 260, 0, 260, 28)
-            if props.get("Menu") != "/NO_DBUSMENU":
-                raise Failure(f"Menu is {props.get('Menu')!r}, expected /NO_DBUSMENU")
-            # The middle click opens the menu too (hosts that never send ContextMenu);
-            # Escape dismisses it.
-            mark = len(r.lines)
-            host.call(item, "SecondaryActivate", px, 28)
-            r.wait_line(r"gtk-trace: menu shown at " + f"{px},28", 10,
-                        "the tray menu on SecondaryActivate", start=mark)
-            time.sleep(0.3)
-            desk.xdotool("key", "Escape")
-            r.wait_line(r"gtk-trace: menu dismissed", 10, "Escape to dismiss the menu", start=mark)
-            print("SecondaryActivate: the menu opened; Escape dismissed it", flush=True)
-            mark = len(r.lines)
-            host.call(item, "ContextMenu", px, 28)
-            m = r.wait_line(r"gtk-trace: menu shown at (-?\d+),(-?\d+): (.*)", 10,
-                            "the tray menu", start=mark)
-            if (int(m[1]), int(m[2])) != (px, 28):
-                raise Failure(f"the menu opened at {m[1]},{m[2]}, not at the host's {px},28")
-            items = [i.replace("[x]", "") for i in m[3].split("|")]
-            for want in ("Always on top", "About...", "Exit"):
-                if want not in items:
-                    raise Failure(f'the menu lacks "{want}": {items}')
-            print(f"ContextMenu: menu at {m[1]},{m[2]}: {items}", flush=True)
-            time.sleep(0.5)
-            shot = desk.screenshot(os.path.join(out, "skyglass-sni-host.png"),
-                                   crop=(desk.width - 300, 0, 300, 130))
-            if a.keep:
-                os.makedirs(os.path.dirname(os.path.abspath(a.keep)), exist_ok=True)
-                shutil.copyfile(shot, a.keep)
-            desk.xdotool("key", "Up")
-            time.sleep(0.2)
-            desk.xdotool("key", "Return")
-            r.wait_line(r"gtk-trace: menu chose 2024", 10, "Exit to be chosen", start=mark)
-            code = r.app.wait_exit(30)
-            if code != 0:
-                raise Failure(f"the monitor ended with exit code {code}")
-            r.wait(lambda: item.service in host.gone, 10, "the item to leave the watcher")
-            print("Exit ended the monitor (exit code 0) and the item left", flush=True)
-
-            # 5. The adapter goes and comes; the host goes and comes.
-            r.start_monitor()
-            item = r.item()
-            r.wlansim("unplug", "0")
-            r.wait(lambda: item.service in host.gone, 20, "the item to go with the adapter")
-            print("unplugged: the item went", flush=True)
-            r.wlansim("plug", "0")
-            item = r.wait(lambda: next(iter(host.items.values()), None), 30,
-                          "the item to come back with the adapter")
-            print(f"plugged in: the item is back ({item.service})", flush=True)
-            mark = len(r.lines)
-            host.stop()
-            r.wait_line(r"tray icon 1 stand-in shown", 20,
-                        "the stand-in window once the host left", start=mark)
-            print("host gone: the stand-in window shows the icon", flush=True)
-            host.start()
-            item = r.item(20)
-            r.wait_line(r"tray icon 1 registered as", 10, "the registration with the new host",
-                        start=mark)
-            r.wait_line(r"tray icon 1 stand-in hidden", 10, "the stand-in to go", start=mark)
-            print(f"host back: the item registered again ({item.service})", flush=True)
-            r.app.stop()
-            r.wait(lambda: item.service in host.gone, 10, "the item to go with the program")
-            print("the item went with the program", flush=True)
-            # The panel goes while its display is still there (GTK ends a process that
-            # loses its display).
-            host.close()
-            host = None
+            try:
+                steps(a, desk, host, r, icons, out)
+            finally:
+                host.close_panel()
     except Failure:
         if r and r.app:
             print("---- program output ----", flush=True)
@@ -351,7 +364,6 @@ def run(a):
         raise
     finally:
         if host:
-            host.panel = None  # its display is gone; the process ends soon anyway
             host.close()
         if service:
             service.stop()

@@ -123,6 +123,8 @@ void StatusNotifierWatch::onNameOwnerChanged(GDBusConnection*, const gchar*, con
     const gchar* newOwner = nullptr;
     g_variant_get(parameters, "(&s&s&s)", &name, &oldOwner, &newOwner);
     if (std::strcmp(name, kWatcherName) != 0) return;
+    trace(std::string("tray: status notifier watcher ") +
+          (newOwner && *newOwner ? "appeared" : "gone"));
     if (!newOwner || !*newOwner) {
         self->set(false, false);
         return;
