@@ -170,7 +170,8 @@ void StatusNotifierItem::setPictures(const std::vector<GdkPixbuf*>& pictures) {
     if (!pictures.empty()) {
         GVariantBuilder builder;
         g_variant_builder_init(&builder, G_VARIANT_TYPE("a(iiay)"));
-        for (GdkPixbuf* picture : pictures) g_variant_builder_add_value(&builder, pixmapOf(picture));
+        for (GdkPixbuf* picture : pictures)
+            g_variant_builder_add_value(&builder, pixmapOf(picture));
         made = g_variant_builder_end(&builder);
     } else {
         made = noPixmaps();
@@ -190,8 +191,8 @@ void StatusNotifierItem::setTip(const std::string& tip) {
 
 void StatusNotifierItem::emit(const char* signal) {
     if (!m_connection || !m_object) return;
-    g_dbus_connection_emit_signal(m_connection, nullptr, kItemPath, kItemInterface, signal,
-                                  nullptr, nullptr);
+    g_dbus_connection_emit_signal(m_connection, nullptr, kItemPath, kItemInterface, signal, nullptr,
+                                  nullptr);
 }
 
 GVariant* StatusNotifierItem::pixmaps() const {
@@ -215,8 +216,7 @@ GVariant* StatusNotifierItem::property(const gchar* name) const {
     if (is("IconThemePath") || is("OverlayIconName") || is("AttentionIconName") ||
         is("AttentionMovieName"))
         return g_variant_new_string("");
-    if (is("ToolTip"))
-        return g_variant_new("(s@a(iiay)ss)", "", noPixmaps(), m_tip.c_str(), "");
+    if (is("ToolTip")) return g_variant_new("(s@a(iiay)ss)", "", noPixmaps(), m_tip.c_str(), "");
     return nullptr;
 }
 
@@ -229,8 +229,8 @@ GVariant* StatusNotifierItem::onGetProperty(GDBusConnection*, const gchar*, cons
     return value;
 }
 
-void StatusNotifierItem::onMethodCall(GDBusConnection*, const gchar*, const gchar*,
-                                      const gchar*, const gchar* method, GVariant* parameters,
+void StatusNotifierItem::onMethodCall(GDBusConnection*, const gchar*, const gchar*, const gchar*,
+                                      const gchar* method, GVariant* parameters,
                                       GDBusMethodInvocation* invocation, gpointer data) {
     auto* self = static_cast<StatusNotifierItem*>(data);
     // Answer first: the handlers may run a menu or a dialog for a long while, and the

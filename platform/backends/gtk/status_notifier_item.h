@@ -24,9 +24,9 @@ namespace skyglass::platform::gtkbackend {
 class StatusNotifierItem {
   public:
     struct Handlers {
-        std::function<void(int x, int y)> activate;      // primary action (left click)
-        std::function<void(int x, int y)> contextMenu;   // the item's menu is asked for
-        std::function<void(int x, int y)> secondary;     // middle click (SecondaryActivate)
+        std::function<void(int x, int y)> activate;     // primary action (left click)
+        std::function<void(int x, int y)> contextMenu;  // the item's menu is asked for
+        std::function<void(int x, int y)> secondary;    // middle click (SecondaryActivate)
         std::function<void(bool accepted)> registered;  // the watcher's answer
     };
 

@@ -99,8 +99,9 @@ StatusNotifierWatch::StatusNotifierWatch(std::function<void()> changed)
     }
     m_watcherPresent = present;
     m_hostRegistered = host;
-    trace(std::string("tray: status notifier ") +
-          (!present ? "watcher absent" : host ? "host available" : "watcher without a host"));
+    trace(std::string("tray: status notifier ") + (!present ? "watcher absent"
+                                                   : host   ? "host available"
+                                                            : "watcher without a host"));
 }
 
 StatusNotifierWatch::~StatusNotifierWatch() {
@@ -134,9 +135,8 @@ void StatusNotifierWatch::onNameOwnerChanged(GDBusConnection*, const gchar*, con
     self->askHostRegistered();
 }
 
-void StatusNotifierWatch::onHostSignal(GDBusConnection*, const gchar*, const gchar*,
-                                       const gchar*, const gchar* signal, GVariant*,
-                                       gpointer data) {
+void StatusNotifierWatch::onHostSignal(GDBusConnection*, const gchar*, const gchar*, const gchar*,
+                                       const gchar* signal, GVariant*, gpointer data) {
     auto* self = static_cast<StatusNotifierWatch*>(data);
     if (std::strcmp(signal, "StatusNotifierHostRegistered") == 0)
         self->set(true, true);
@@ -153,8 +153,7 @@ void StatusNotifierWatch::askHostRegistered() {
 
 void StatusNotifierWatch::onHostProperty(GObject* source, GAsyncResult* result, gpointer data) {
     GError* error = nullptr;
-    GVariant* reply =
-        g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
+    GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
     if (!reply) {
         bool cancelled = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
         g_error_free(error);
@@ -178,8 +177,7 @@ void StatusNotifierWatch::set(bool watcherPresent, bool hostRegistered) {
     m_watcherPresent = watcherPresent;
     m_hostRegistered = hostRegistered;
     if (hostAvailable() == before) return;
-    trace(std::string("tray: status notifier host ") +
-          (hostAvailable() ? "available" : "gone"));
+    trace(std::string("tray: status notifier host ") + (hostAvailable() ? "available" : "gone"));
     if (m_changed) m_changed();
 }
 

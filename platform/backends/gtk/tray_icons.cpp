@@ -126,8 +126,7 @@ void TrayIcons::Entry::showItem() {
         handlers.secondary = [this](int x, int y) { hostContextMenu(x, y, "secondary activate"); };
         handlers.registered = [this](bool accepted) {
             if (accepted) {
-                trace("tray icon " + std::to_string(view.id) + " registered as " +
-                      item->busName());
+                trace("tray icon " + std::to_string(view.id) + " registered as " + item->busName());
                 return;
             }
             itemRefused = true;
@@ -136,8 +135,8 @@ void TrayIcons::Entry::showItem() {
         item = std::make_unique<StatusNotifierItem>(program_invocation_short_name, handlers);
         std::string error;
         if (!item->start(owner->busAddress(), &error)) {
-            trace("tray icon " + std::to_string(view.id) + " cannot be a status notifier item: " +
-                  error);
+            trace("tray icon " + std::to_string(view.id) +
+                  " cannot be a status notifier item: " + error);
             item.reset();
             itemRefused = true;
             return;
