@@ -6,6 +6,18 @@ set(SKYGLASS_DATADIR "${CMAKE_INSTALL_PREFIX}/${SKYGLASS_DATA_SUBDIR}")
 # Installs into other prefixes may run at the same time (tests): each writes apart.
 string(MD5 install_key "$ENV{DESTDIR}|${CMAKE_INSTALL_PREFIX}")
 set(SKYGLASS_STAGING "${SKYGLASS_STAGING}/${install_key}")
+# Exec= is a command line: a folder with blanks or the like is quoted, as the desktop
+# entry format asks: inside the quotes ", `, $ and \ take a backslash, and then every
+# backslash is doubled, as in any value of the file.
+if(SKYGLASS_BINDIR MATCHES "[] \t\"'\\\\<>~|&;$*?#()`[]")
+  string(REGEX REPLACE "([\\\\\"`$])" "\\\\\\1" command "${SKYGLASS_BINDIR}")
+  string(REPLACE "\\" "\\\\" command "${command}")
+  set(SKYGLASS_EXEC_DIR "\"${command}")
+  set(SKYGLASS_EXEC_END "\"")
+else()
+  set(SKYGLASS_EXEC_DIR "${SKYGLASS_BINDIR}")
+  set(SKYGLASS_EXEC_END "")
+endif()
 # The system's autostart folder is /etc/xdg/autostart, not /usr/etc.
 if(CMAKE_INSTALL_PREFIX STREQUAL "/usr")
   set(autostart_dir "/etc/xdg/autostart")

@@ -7,7 +7,8 @@
     the monitor's autostart entry name the installed program (Exec=) and start it in the
     installed data folder (Path=), which holds the language files under res/; their icons
     are PNGs of the right size in the hicolor theme; desktop-file-validate, when
-    installed, finds nothing wrong;
+    installed, finds nothing wrong; into a prefix with a blank and a "$", Exec= quotes
+    the program's path as the entry format asks;
   - the installed monitor, started as its entry starts it, runs a script headless and is
     translated by the installed language file (here switched to German); started from
     another folder it shows its built-in texts.
@@ -70,6 +71,21 @@ def read_entry(path):
         key, value = line.split("=", 1)
         keys[key] = value
     return keys
+
+
+def exec_program(value):
+    """The program of an Exec= value: the value's escapes undone (\\s, \\\\ ...), then the
+    first argument of the command line, quoted or not."""
+    text = value.replace("\\\\", "\x00").replace("\\s", " ").replace("\x00", "\\")
+    if not text.startswith('"'):
+        return text.split()[0]
+    out, i = [], 1
+    while i < len(text) and text[i] != '"':
+        if text[i] == "\\" and i + 1 < len(text):
+            i += 1
+        out.append(text[i])
+        i += 1
+    return "".join(out)
 
 
 def png_size(path):
@@ -143,6 +159,20 @@ def main():
             check(not os.path.exists(os.path.join(prefix, "share", "applications",
                                                   "flashwise.desktop")),
                   "an entry for a firmware utility that was not built")
+
+        # A prefix with a blank and a dollar: Exec= quotes the program's path.
+        odd = os.path.join(tmp, "with blank $HOME")
+        r = run(["cmake", "--install", build, "--prefix", odd], cwd=tmp)
+        check(r.returncode == 0, f"cmake --install into {odd!r} failed:\n{r.stderr}")
+        entry = os.path.join(odd, "share", "applications", "skyglass.desktop")
+        keys = read_entry(entry)
+        check(exec_program(keys["Exec"]) == os.path.join(odd, "bin", "skyglass"),
+              f"Exec={keys['Exec']} does not name {odd}/bin/skyglass")
+        check(keys.get("Path") == os.path.join(odd, "share", "skyglass"), f"Path={keys.get('Path')}")
+        if shutil.which("desktop-file-validate"):
+            r = run(["desktop-file-validate", entry], cwd=tmp)
+            check(r.returncode == 0 and not r.stdout.strip(), f"{entry}:\n{r.stdout}")
+        print(f"prefix {odd!r}: Exec={keys['Exec']}", flush=True)
 
         # The monitor as its entry starts it: translated by the installed language file.
         monitor = read_entry(entries[0])
