@@ -166,6 +166,16 @@ class Host:
         sig = "(is)" if method == "Scroll" else "(ii)"
         self._call(item.owner, item.path, ITEM_IFACE, method, GLib.Variant(sig, args))
 
+    def call_together(self, item, method, args, times):
+        """The same call `times` times, all sent before any answer is awaited, as a panel
+        sends the two clicks of a double-click."""
+        answers = []
+        for _ in range(times):
+            self.bus.call(item.owner, item.path, ITEM_IFACE, method, GLib.Variant("(ii)", args),
+                          None, Gio.DBusCallFlags.NONE, 5000, None,
+                          lambda conn, res: answers.append(conn.call_finish(res)))
+        self.wait(lambda: len(answers) == times, 10, f"the answers to {method}")
+
     @staticmethod
     def pixbuf(pixmap):
         """One (w, h, ARGB32 bytes) of IconPixmap as an RGBA pixbuf."""

@@ -223,8 +223,7 @@ def steps(a, desk, host, r, icons, out):
 
     # 3. Activate opens the dialog; a second one at once is the same double-click.
     mark = len(r.lines)
-    host.call(item, "Activate", 900, 12)
-    host.call(item, "Activate", 900, 12)
+    host.call_together(item, "Activate", (900, 12), 2)
     m = r.wait_line(r'gtk-trace: show window "' + re.escape(TITLE) +
                     r'" at (-?\d+),(-?\d+) size (\d+)x(\d+)', 20, "the main dialog",
                     start=mark)
