@@ -23,9 +23,11 @@ Exit codes: 0 passed, 1 failed, 77 skipped (no dbus-run-session, or no display).
 """
 
 import argparse
+import ctypes
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -33,8 +35,8 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
-from desktop_session import (SKIP, Desktop, Failure, Skip, Watched, main_guard,  # noqa: E402
-                             require_tools, sanitizer_env)
+from desktop_session import (SKIP, Desktop, Failure, main_guard, require_tools,  # noqa: E402
+                             sanitizer_env)
 
 TITLE = "Solvane QX300 USB Adapter Utility"
 TIP = "Wireless LAN Monitor"
@@ -69,11 +71,41 @@ def reexec_in_session():
     env = dict(os.environ)
     env[MARK] = "1"
     code = subprocess.call(["dbus-run-session", "--", python, os.path.abspath(__file__),
-                            *sys.argv[1:]], env=env)
+                            *sys.argv[1:]], env=env, preexec_fn=end_with_parent)
     if code == 127:
         print("skipped: dbus-run-session could not start a session bus")
         sys.exit(SKIP)
     sys.exit(code)
+
+
+def end_with_parent():
+    """In the child: SIGTERM when this test's process ends, however it ends."""
+    libc = ctypes.CDLL(None, use_errno=True)
+    libc.prctl(1, signal.SIGTERM)  # PR_SET_PDEATHSIG
+
+
+class Service:
+    """The wlansim service, ended with the test even if the test is killed."""
+
+    def __init__(self, argv, env):
+        self.log = tempfile.TemporaryFile(mode="w+")
+        self.proc = subprocess.Popen(argv, env=env, stdin=subprocess.DEVNULL, stdout=self.log,
+                                     stderr=subprocess.STDOUT, start_new_session=True,
+                                     preexec_fn=end_with_parent)
+
+    def output(self):
+        self.log.seek(0)
+        return self.log.read()[-2000:]
+
+    def stop(self):
+        if self.proc.poll() is None:
+            self.proc.terminate()
+            try:
+                self.proc.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+                self.proc.wait(timeout=5)
+        self.log.close()
 
 
 class Run:
@@ -340,12 +372,11 @@ def run(a):
             os.environ["GTK_A11Y"] = "none"
             print(f"desktop {desk.display}, session bus {os.environ.get('DBUS_SESSION_BUS_ADDRESS')}",
                   flush=True)
-            service = Watched("wlansim", [a.wlansim, f"--state-root={state}", "serve"],
-                              env=desk.env(), cwd=None)
+            service = Service([a.wlansim, f"--state-root={state}", "serve"], desk.env())
             deadline = time.monotonic() + 20
             while not os.path.exists(os.path.join(state, "run", "wlansim.sock")):
                 if service.proc.poll() is not None or time.monotonic() > deadline:
-                    raise Failure("wlansim serve did not start: " + " / ".join(service.all_lines))
+                    raise Failure("wlansim serve did not start: " + service.output())
                 time.sleep(0.05)
 
             host = Host()
