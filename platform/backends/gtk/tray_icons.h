@@ -28,8 +28,8 @@
 #include <string>
 #include <utility>
 
-#include "platform/backends/backend.h"
 #include "platform/backends/gtk/status_notifier_watch.h"
+#include "platform/windowing/backend.h"
 
 namespace skyglass::platform::gtkbackend {
 
