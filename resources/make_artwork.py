@@ -14,12 +14,20 @@ library, so the same files come out on every machine.
   setup_103.ico         program icon of the launcher, 32 x 32 and 16 x 16
 
 Run: python3 resources/make_artwork.py [output folder]
+
+With --hicolor FOLDER it writes instead the program icons for the desktop's icon theme,
+drawn at each size from the same shapes:
+
+  FOLDER/<n>x<n>/apps/skyglass.png and flashwise.png, n = 16, 22, 24, 32, 48, 64, 128, 256
+
+Run: python3 resources/make_artwork.py --hicolor build/hicolor
 """
 
 import math
 import os
 import struct
 import sys
+import zlib
 
 # --------------------------------------------------------------------------- canvas
 
@@ -383,6 +391,32 @@ def write_ico(canvases, path):
         f.write(data)
 
 
+# --------------------------------------------------------------------------- PNG writer
+
+
+def write_png(canvas, path):
+    """8-bit RGBA, straight alpha, no filtering."""
+    w, h = canvas.width, canvas.height
+    raw = bytearray()
+    for y in range(h):
+        raw.append(0)
+        for x in range(w):
+            r, g, b, a = canvas.px[y][x]
+            raw += bytes((int(round(r * 255)), int(round(g * 255)), int(round(b * 255)),
+                          int(round(a * 255))))
+
+    def chunk(kind, body):
+        return (struct.pack(">I", len(body)) + kind + body +
+                struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF))
+
+    data = b"\x89PNG\r\n\x1a\n"
+    data += chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0))
+    data += chunk(b"IDAT", zlib.compress(bytes(raw), 9))
+    data += chunk(b"IEND", b"")
+    with open(path, "wb") as f:
+        f.write(data)
+
+
 # --------------------------------------------------------------------------- artwork
 
 NAVY = rgb(18, 46, 104)
@@ -506,7 +540,21 @@ def setup_icon(size):
     return c
 
 
+HICOLOR_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
+
+
+def write_hicolor(folder):
+    for size in HICOLOR_SIZES:
+        apps = os.path.join(folder, f"{size}x{size}", "apps")
+        os.makedirs(apps, exist_ok=True)
+        write_png(monitor_icon(size), os.path.join(apps, "skyglass.png"))
+        write_png(flashwise_icon(size), os.path.join(apps, "flashwise.png"))
+
+
 def main():
+    if len(sys.argv) == 3 and sys.argv[1] == "--hicolor":
+        write_hicolor(sys.argv[2])
+        return
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.abspath(__file__))
     write_gif(logo(), BUTTON_FACE, os.path.join(out, "logo_180.gif"))
     write_ico([tray_icon("weak")], os.path.join(out, "tray_weak_164.ico"))
