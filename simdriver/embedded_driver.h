@@ -18,9 +18,9 @@ void installEmbeddedDriver();
 // (plug, unplug, faults, log ...) is SimDriver's.
 SimDriver& embeddedDriver();
 
-// For each test case: installs the driver if needed (without starting services), resets it to `scenario` (no faults,
-// empty log, not started) and makes w32n decide again at its next call, which starts the
-// driver in the state root in use then.
+// For each test case: installs the driver if needed (without starting services), resets it to
+// `scenario` (no faults, empty log, not started) and makes w32n decide again at its next call,
+// which starts the driver in the state root in use then.
 void resetEmbeddedDriver(const Scenario& scenario = Scenario::builtIn());
 
 }  // namespace skyglass::simdriver

@@ -43,7 +43,9 @@ const char kUsage[] =
     "  log [--last N] [--clear]  the requests received\n"
     "  scenario FILE|--default|--show   load a radio environment\n"
     "\n"
-    "Every command takes --help. The commands other than serve talk to a running service.\n";
+    "Every command takes --help. The commands other than serve talk to a running service.\n"
+    "The programs share one service per state root: the first program that finds none\n"
+    "starts 'wlansim serve --idle-exit 30' with its own state root and Windows version.\n";
 
 const char kServeHelp[] =
     "usage: wlansim serve [--scenario FILE] [--idle-exit SECONDS]\n"
