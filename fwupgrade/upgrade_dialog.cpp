@@ -36,8 +36,6 @@ const MessageMap* CUpgradeDialog::GetMessageMap() const {
                                     msgmap::onPaint(&CUpgradeDialog::OnPaint),
                                     msgmap::onQueryDragIcon(&CUpgradeDialog::OnQueryDragIcon),
                                     msgmap::onCommand(IDOK, &CUpgradeDialog::OnUpgrade),
-                                    msgmap::onMessage(kWorkerStatusMessage,
-                                                      &CUpgradeDialog::OnWorkerStatus),
                                 }};
     return &map;
 }

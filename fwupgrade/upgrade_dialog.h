@@ -29,7 +29,6 @@
 #include "platform/afx/cprogressctrl.h"
 #include "platform/afx/cstatic.h"
 #include "platform/afx/cstring.h"
-#include "platform/afx/window_messages.h"
 
 class CUpgradeDialog : public CDialog {
   public:
@@ -43,8 +42,6 @@ class CUpgradeDialog : public CDialog {
     void OnSysCommand(UINT id, LPARAM lParam);
     void OnPaint();
     HCURSOR OnQueryDragIcon();
-    // The worker's step texts, posted to the dialog (wParam: a WorkerStatus).
-    LRESULT OnWorkerStatus(WPARAM step, LPARAM);
     void OnUpgrade();
     BOOL ReadImageFile();
     static DWORD UpgradeWorker(LPVOID dialog);
@@ -88,15 +85,10 @@ class CUpgradeDialog : public CDialog {
   protected:
     void DoDataExchange(CDataExchange* dx) override;
 
-    // What the worker shows in the status box, in its order.
-    enum WorkerStatus { kEnterDfu, kDetectingFlash, kErasingFlash, kBlankCheck, kUpgrading,
-                        kReseting };
-    // The message the worker posts with a WorkerStatus.
-    static constexpr UINT kWorkerStatusMessage = WM_APP + 1;
-
   private:
     void FetchUpgradeTexts();
-    void PostWorkerStatus(WorkerStatus step);
+    // The worker's step text in the status box (from the worker thread).
+    void ShowWorkerStatus(const CString& text);
     void RunPcmciaUpgrade();
     void RunUsbUpgrade();
     // The end of every attempt that reached the driver: success closes the utility.

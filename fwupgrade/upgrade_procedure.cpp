@@ -11,6 +11,8 @@
 #include "monitor/pump_messages.h"
 #include "platform/afx/cfile_dialog.h"
 #include "platform/afx/message_box.h"
+#include "platform/afx/message_queue.h"
+#include "platform/afx/window_functions.h"
 #include "platform/win32/beep.h"
 #include "platform/win32/kernel_objects.h"
 #include "platform/win32/paths.h"
@@ -24,6 +26,7 @@ constexpr const char* kImageFilter = "Firmware Image Files (*.rom)|*.rom|All Fil
 constexpr int kPcmciaRange = 20000;
 constexpr int kPcmciaStep = 1000;
 constexpr DWORD kWaitMs = 1000;
+constexpr DWORD kQuitPollMs = 100;
 constexpr DWORD kStepPauseMs = 20;
 constexpr DWORD kEraseWaitMs = 12000;
 
@@ -143,6 +146,13 @@ void CUpgradeDialog::RunPcmciaUpgrade() {
         }
         // The worker owns the image and the adapter until it ends; a quit lets it finish
         // its sequence (the reset included) rather than leave the card half programmed.
+        // Its status texts still need this thread, so the wait serves them (a peek runs
+        // the messages sent to this thread and leaves the quit in place).
+        while (!m_bWorkerDone) {
+            MSG msg{};
+            PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);
+            Sleep(kQuitPollMs);
+        }
         WaitForSingleObject(worker, INFINITE);
         CloseHandle(worker);
     }
@@ -155,15 +165,11 @@ void CUpgradeDialog::RunPcmciaUpgrade() {
     ReportResult(m_bWorkerResult != FALSE);
 }
 
-void CUpgradeDialog::PostWorkerStatus(WorkerStatus step) {
-    PostMessage(kWorkerStatusMessage, static_cast<WPARAM>(step), 0);
-}
-
-LRESULT CUpgradeDialog::OnWorkerStatus(WPARAM step, LPARAM) {
-    const CString* texts[] = {&m_strEnterDfu,   &m_strDetectingFlash, &m_strErasingFlash,
-                              &m_strBlankCheck, &m_strUpgrading,      &m_strReseting};
-    if (step < sizeof texts / sizeof texts[0]) SetStatus(*texts[step]);
-    return 0;
+void CUpgradeDialog::ShowWorkerStatus(const CString& text) {
+    // A message to the user-interface thread's window: it waits until that thread drains
+    // its queue (at most a second), so the status box follows the steps in order.
+    SendMessageA(m_editStatus.GetSafeHwnd(), WM_SETTEXT, 0,
+                 reinterpret_cast<LPARAM>(text.GetString()));
 }
 
 DWORD CUpgradeDialog::UpgradeWorker(LPVOID dialog) {
@@ -179,13 +185,13 @@ DWORD CUpgradeDialog::UpgradeWorker(LPVOID dialog) {
 BOOL CUpgradeDialog::RunWorkerSequence() {
     const ZAdapterRegistryInfo* adapter = m_adapter.m_pCurAdapter;
 
-    PostWorkerStatus(kEnterDfu);
+    ShowWorkerStatus(m_strEnterDfu);
     BOOL ok = m_adapter.SetOid(adapter, OID_PRIV_DFU_START, m_pImage, m_nImageLength);
 
     BYTE flashId[kFlashIdSize] = {};
     if (ok) {
         Sleep(kStepPauseMs);
-        PostWorkerStatus(kDetectingFlash);
+        ShowWorkerStatus(m_strDetectingFlash);
         DWORD written = 0;
         ok = m_adapter.QueryOid(adapter, OID_PRIV_DFU_DETECT_FLASH, flashId, kFlashIdSize,
                                 &written) &&
@@ -193,23 +199,23 @@ BOOL CUpgradeDialog::RunWorkerSequence() {
     }
     if (ok) {
         Sleep(kStepPauseMs);
-        PostWorkerStatus(kErasingFlash);
+        ShowWorkerStatus(m_strErasingFlash);
         ok = m_adapter.SetOid(adapter, OID_PRIV_DFU_ERASE_FLASH, flashId, kFlashIdSize);
     }
     if (ok) {
         Sleep(kEraseWaitMs);
-        PostWorkerStatus(kBlankCheck);
+        ShowWorkerStatus(m_strBlankCheck);
         DWORD written = 0;
         ok = m_adapter.QueryOid(adapter, OID_PRIV_DFU_BLANK_CHECK, nullptr, 0, &written);
     }
     if (ok) {
-        PostWorkerStatus(kUpgrading);
+        ShowWorkerStatus(m_strUpgrading);
         const BYTE length[kUpgradeLengthSize] = {static_cast<BYTE>(m_nImageLength & 0xFF),
                                                  static_cast<BYTE>((m_nImageLength >> 8) & 0xFF)};
         ok = m_adapter.SetOid(adapter, OID_PRIV_FW_UPGRADE, length, kUpgradeLengthSize);
     }
     // The reset goes out whatever happened before; its own result does not count.
-    PostWorkerStatus(kReseting);
+    ShowWorkerStatus(m_strReseting);
     DWORD written = 0;
     m_adapter.QueryOid(adapter, OID_PRIV_DFU_RESET, nullptr, 0, &written);
     return ok;
