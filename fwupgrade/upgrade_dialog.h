@@ -12,9 +12,9 @@
 // - OnUpgrade returns when the attempt is over. A refused file changes nothing in the
 //   dialog and sends no request. A successful upgrade ends the dialog (IDCANCEL, as Exit);
 //   a failed one leaves it open with Upgrade and Exit enabled. The waits drain the queue
-//   once a second; a quit message ends the wait at once (the upgrade's result is then not
-//   shown: the program is ending). The adapter list is kept for every attempt and released
-//   when the dialog object goes.
+//   once a second; a quit message ends the wait (on PCMCIA once the worker has finished its
+//   sequence) and the attempt's result is not shown: the program is ending. The adapter
+//   list is kept for every attempt and released when the dialog object goes.
 // - m_pImage is owned by the dialog while an attempt runs and released at its end; the
 //   PCMCIA worker owns it, and the adapter object, until it sets m_bWorkerDone (after
 //   m_bWorkerResult).
