@@ -10,8 +10,8 @@
 #include "platform/afx/cwinapp.h"
 #include "platform/afx/data_exchange_functions.h"
 #include "platform/afx/message_box.h"
-#include "platform/afx/window_functions.h"
-#include "platform/afx/window_messages.h"
+#include "platform/windowing/window_functions.h"
+#include "platform/windowing/window_messages.h"
 #include "platform/gdi/icons.h"
 #include "platform/win32/paths.h"
 

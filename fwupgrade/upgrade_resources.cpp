@@ -6,7 +6,7 @@
 #include "fwupgrade/upgrade_ids.h"
 #include "platform/afx/cframewnd.h"
 #include "platform/afx/resources.h"
-#include "platform/afx/window_styles.h"
+#include "platform/windowing/window_styles.h"
 #include "resources/resources.h"
 
 namespace {
