@@ -90,7 +90,9 @@ void SimAdapter::start(const DriverParams& params, std::uint64_t now) {
     restartLink(now, std::nullopt);
 }
 
-void SimAdapter::stop(std::uint64_t now) { abandonUpgrade(now); }
+void SimAdapter::stop(std::uint64_t now) {
+    abandonUpgrade(now);
+}
 
 void SimAdapter::abandonUpgrade(std::uint64_t now) {
     // An upgrade that finished before this moment keeps its firmware; one still running
