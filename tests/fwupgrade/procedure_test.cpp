@@ -312,7 +312,9 @@ TEST_F(UpgradeRun, QuitDuringTheWaitEndsTheProgram) {
         EXPECT_TRUE(boxes().empty()) << "no result shown while the program ends";
         auto requests = upgradeRequests();
         ASSERT_FALSE(requests.empty());
-        if (!usb) EXPECT_EQ(requests.back().oid, OID_PRIV_DFU_RESET) << "the worker finished";
+        if (!usb) {
+            EXPECT_EQ(requests.back().oid, OID_PRIV_DFU_RESET) << "the worker finished";
+        }
         char value[64] = {};
         GetPrivateProfileStringA("Settings", "Language", "", value, sizeof value,
                                  "flashwise.INI");

@@ -26,8 +26,9 @@ TEST_P(StartRefused, ShowsItsMessageAndEnds) {
     auto shown = boxes();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].text, GetParam().message);
-    if (auto status = driver().status(kAdapter))
+    if (auto status = driver().status(kAdapter)) {
         EXPECT_EQ(status->openHandles, 0u) << "every probe and request closed";
+    }
 }
 
 const StartCase kRefused[] = {
