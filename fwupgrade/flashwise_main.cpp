@@ -38,7 +38,12 @@ constexpr const char kUsage[] =
     "  --script=FILE        drive the program from a script of actions and checks\n"
     "  --help               show this text\n"
     "\n"
-    "The adapter is the one of a running 'wlansim serve', else a simulated one built in.\n";
+    "  --driver=NAME        shared (default), service or embedded; --scenario=FILE: the\n"
+    "                       embedded driver plays this scenario file\n"
+    "\n"
+    "The adapter is the desktop's shared driver (the monitor's too): the running 'wlansim\n"
+    "serve' of this state root, started by the first program when none ran. A script on\n"
+    "the test clock or --driver=embedded uses a driver inside the program instead.\n";
 }  // namespace
 
 int main(int argc, char** argv) {

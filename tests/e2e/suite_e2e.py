@@ -11,6 +11,10 @@ waits longer than the event it waits for (with a generous limit).
   two-monitors    two monitors started at once: one service, one icon, the second ends
   service-killed  the service killed while the monitor runs: the icon goes, and comes back
                   once a service runs again
+  upgrade         the firmware utility upgrades the USB adapter while the monitor runs with
+                  its dialog open: the monitor closes the dialog and removes its icon while
+                  the station state is 12 (upgrade), and shows it again when the upgrade
+                  has ended; the driver then reports the image's firmware version
   docs-example    the black-box example of docs/headless-script.md, with its scenario, runs
                   and passes (the test clock: the driver is in the program)
   console         a person at a terminal types commands to the monitor (--console): help,
@@ -244,6 +248,48 @@ def case_console(c):
         raise Failure(f"the monitor ended with {code}")
 
 
+def case_upgrade(c):
+    scenario = os.path.join(c.root, "usb.scn")
+    with open(scenario, "w") as f:
+        f.write('network ssid="Kovix Office" bssid=00:90:4B:10:20:01 channel=6 signal=78\n'
+                'adapter index=0 name="Kovix USB AirQuill (A)" service=KVXW0 radio=2 '
+                'ssid="Kovix Office" firmware=1.0.8.3\n')
+    image = os.path.join(c.root, "new.rom")
+    with open(image, "wb") as f:
+        f.write(b"FWVER=1.2.3.4\n" + bytes(range(256)) * 16)
+    service = Program([os.path.join(c.bin, "wlansim"), "serve", "--scenario", scenario],
+                      c.env, "wlansim")
+    c.programs.append(service)
+    service.wait_for("wlansim: serving")
+
+    # The monitor opens its dialog and waits; the upgrade must close it.
+    monitor = c.monitor("monitor", script="wait 5000\nexpect tray 1\ntray double-click\n"
+                                          "wait 35000\nexpect no-dialog\nexpect tray 1\n")
+    monitor.wait_for("tray add id=1")
+    monitor.wait_for("open dialog")
+
+    script = os.path.join(c.root, "upgrade.script")
+    with open(script, "w") as f:
+        f.write(f'wait 1000\nexpect text 1000 "USB"\nanswer file "{image}"\nclick "Upgrade"\n'
+                'wait 25000\nexpect message-box "The F/W Upgrade Succeeded. The device is now '
+                'working with the new firmware"\n')
+    flashwise = Program([os.path.join(c.bin, "flashwise"), "--backend=headless", "--console",
+                         "--script=" + script], c.env, "flashwise")
+    c.programs.append(flashwise)
+    # The dialog closes and the icon goes (in either order), then the icon comes back.
+    monitor.wait_for("close dialog")
+    if not any("tray delete id=1" in line for line in monitor.lines):
+        monitor.wait_for("tray delete id=1")
+    monitor.wait_for("tray add id=1")
+    code = flashwise.finish(90)
+    if code != 0:
+        raise Failure(f"the firmware utility's script failed (exit code {code})")
+    if monitor.finish(90) != 0:
+        raise Failure("the monitor's script failed")
+    if "firmware 1.2.3.4" not in c.wlansim("state", "0"):
+        raise Failure("the adapter does not report the new firmware version")
+
+
 def case_docs_example(c):
     docs = os.path.join(c.cwd, "docs", "headless-script.md")
     with open(docs) as f:
@@ -270,6 +316,7 @@ def case_docs_example(c):
 
 
 CASES = {
+    "upgrade": case_upgrade,
     "docs-example": case_docs_example,
     "console": case_console,
     "icon": case_icon,
