@@ -270,7 +270,8 @@ void CMainFrame::PollAdapter() {
 
     if (state == STATION_STOPPED && g_pCurrentPage) g_pCurrentPage->StopSurveyFollowing();
 
-    if (dialog->HasWindow() && g_pCurrentPage) g_pCurrentPage->OnPollRefresh();
+    if (dialog->HasWindow() && g_pCurrentPage && g_pCurrentPage->HasPageWindow())
+        g_pCurrentPage->OnPollRefresh();
 
     if (state == STATION_STOPPED && GetSkyglassApp()->m_nOsKind == OS_KIND_WIN95) {
         // Windows 95 ends the monitor here, saving nothing.
