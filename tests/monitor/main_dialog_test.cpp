@@ -11,7 +11,7 @@
 #include "adapter/driver_codes.h"
 #include "monitor/status_page.h"
 #include "platform/afx/resources.h"
-#include "platform/afx/window_styles.h"
+#include "platform/windowing/window_styles.h"
 #include "platform/win32/registry.h"
 #include "simdriver/scenario.h"
 #include "tests/monitor/monitor_run.h"
