@@ -6,6 +6,7 @@
 #include <map>
 #include <sstream>
 
+#include "platform/afx/cedit.h"
 #include "platform/afx/cwinapp.h"
 #include "platform/afx/message_queue.h"
 #include "platform/afx/thread_queue.h"
@@ -389,9 +390,13 @@ bool Step::expect() {
         if (count() < 4 || !target(word(2), &h))
             return m_error.empty() ? fail("expect text TARGET TEXT") : false;
         std::string got = m_ui.text(h);
-        return got == plain(word(3))
-                   ? true
-                   : fail("text is \"" + got + "\", expected \"" + plain(word(3)) + "\"");
+        if (got == plain(word(3))) return true;
+        // A secret box's text (a key) never reaches the output; the script's own word is
+        // the writer's and may be shown.
+        std::string shown;
+        m_ui.onUiThread([&] { shown = viewableText(h, got); });
+        if (shown != got) return fail("text is " + shown + ", expected \"" + plain(word(3)) + "\"");
+        return fail("text is \"" + got + "\", expected \"" + plain(word(3)) + "\"");
     }
     if (what == "visible" || what == "hidden" || what == "enabled" || what == "disabled" ||
         what == "checked" || what == "unchecked") {
