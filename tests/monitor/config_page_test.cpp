@@ -62,6 +62,7 @@ TEST_P(ChannelsByDomain, ListAndApplyKeepTheChannel) {
                          a.params.channel = c.channel;
                      })));
     ASSERT_TRUE(showPage(PAGE_CONFIG));
+    ASSERT_TRUE(pick(IDC_CONFIG_RATE, RATE_2MBPS));  // a change: Apply is enabled
     EXPECT_EQ(describe(IDC_CONFIG_CHANNEL).items, c.items);
     EXPECT_EQ(selection(IDC_CONFIG_CHANNEL), c.selection);
     EXPECT_TRUE(enabled(IDC_CONFIG_CHANNEL)) << "ad hoc: the channel is chosen here";
@@ -264,7 +265,8 @@ TEST_F(ConfigPage, ApplySendsThePendingNetworkAndTheStatusPageFollowsIt) {
     EXPECT_EQ(simConfig().GetRate(), RATE_11MBPS);
 
     ui->advance(3 * kTick);  // the link starts over, the poll refreshes the Status page
-    EXPECT_EQ(text(1003).rfind("Kovix Guest : 00-90-4B-10-20-03", 0), 0u) << text(1003);
+    const std::string link = ui->text(ui->control(1003));  // the Status page's link field
+    EXPECT_EQ(link, "Kovix Guest : 00-90-4B-10-20-03");
 }
 
 TEST_F(ConfigPage, ApplyWithNothingLoadedSendsNothing) {

@@ -31,7 +31,10 @@ class SecurityPage : public PagesRun {
     bool openSecurity(WindowsVersion version, const Scenario& scenario) {
         return open(version, scenario) && showPage(PAGE_SECURITY) && currentPage() == PAGE_SECURITY;
     }
-    std::vector<std::uint8_t> sentKey(int k) { return {sim().params.keys[static_cast<std::size_t>(k)].begin(), sim().params.keys[static_cast<std::size_t>(k)].end()}; }
+    std::vector<std::uint8_t> sentKey(int k) {
+        const auto key = sim().params.keys[static_cast<std::size_t>(k)];
+        return {key.begin(), key.end()};
+    }
 };
 
 struct RadioCase {
@@ -90,9 +93,11 @@ TEST_F(SecurityPage, FirstLoadAtLevelTwoAndApplySendsTheStoredKeys) {
     // The stored key 2 was changed behind the driver's back: the registry's key is sent.
     setParamText("WEP128_KEY_2", "0123456789ABCDEF0123456789");
 
-    ASSERT_TRUE(apply());
+    // No change made: Apply is disabled, OK applies and closes.
+    EXPECT_FALSE(applyEnabled());
+    ASSERT_TRUE(click(IDC_OK_BUTTON));
     EXPECT_TRUE(boxTexts().empty());
-    EXPECT_EQ(currentPage(), PAGE_STATUS);
+    EXPECT_FALSE(dialogOpen());
     EXPECT_EQ(sim().params.encryptionLevel, 2);
     EXPECT_EQ(sim().params.wepIndex, 2);
     EXPECT_EQ(sim().params.authType, AUTH_AUTOMATIC);
@@ -110,7 +115,7 @@ TEST_F(SecurityPage, LevelTwoWithoutAOneHundredTwentyEightBitEntryKeepsLevelTwo)
     ASSERT_TRUE(showPage(PAGE_SECURITY));
     EXPECT_EQ(selection(IDC_SEC_KEY_LENGTH), -1);
     EXPECT_TRUE(checked(IDC_SEC_ENABLE));
-    ASSERT_TRUE(apply());
+    ASSERT_TRUE(click(IDC_OK_BUTTON));
     EXPECT_TRUE(boxTexts().empty());
     EXPECT_EQ(sim().params.encryptionLevel, 2) << "encryption is never switched off unasked";
     EXPECT_EQ(sim().params.wepIndex, 1);
@@ -238,7 +243,7 @@ TEST_F(SecurityPage, TheDefaultKeysAreASetting) {
     EXPECT_EQ(read([] { return DefaultWepKeyText(2).str(); }), "B4E2C7A9D1F38E6B2C5A7D9E1F")
         << "a setting that is no key of that length is ignored";
     deleteParam("WEP64_KEY_2");
-    ASSERT_TRUE(apply());
+    ASSERT_TRUE(click(IDC_OK_BUTTON));
     const auto key = sentKey(1);
     EXPECT_EQ(std::vector<std::uint8_t>(key.begin(), key.begin() + 5),
               (std::vector<std::uint8_t>{0xA1, 0xB2, 0xC3, 0xD4, 0xE5}));
