@@ -290,6 +290,17 @@ bool Step::run() {
     }
     if (cmd == "pick" || cmd == "select" || cmd == "double-click-row" || cmd == "drag") {
         if (!target(word(1), &h)) return false;
+        long long id = 0;
+        if (cmd == "pick" && !isQuoted(word(1)) && toInt(word(1), &id)) {
+            // A page's control may share the id of the dialog's own tab strip (the monitor's
+            // Status page has a 1003 too): a pick goes to the dialog's control of that id
+            // when the page's cannot take one.
+            const std::string kind = m_ui.describe(h).kind;
+            HWND own = m_ui.control(m_ui.activeDialog(), static_cast<int>(id));
+            if (kind != "tab" && kind.find("list") == std::string::npos &&
+                kind.find("combo") == std::string::npos && own)
+                h = own;
+        }
         bool ok;
         if (cmd == "pick" && !toInt(word(2), &n)) {
             ok = m_ui.pick(h, plain(word(2)));
