@@ -3,7 +3,7 @@
 #include "monitor/config_page.h"
 #include "monitor/dialog_item.h"
 #include "platform/afx/csliderctrl.h"
-#include "platform/afx/window_styles.h"
+#include "platform/windowing/window_styles.h"
 
 skyglass::platform::DialogTemplate ConfigPageTemplate() {
     constexpr DWORD kLabel = WS_VISIBLE | SS_LEFT;

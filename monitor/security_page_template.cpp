@@ -2,7 +2,7 @@
 
 #include "monitor/dialog_item.h"
 #include "monitor/security_page.h"
-#include "platform/afx/window_styles.h"
+#include "platform/windowing/window_styles.h"
 
 skyglass::platform::DialogTemplate SecurityPageTemplate() {
     constexpr DWORD kLabel = WS_VISIBLE | SS_LEFT;

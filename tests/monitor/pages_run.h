@@ -10,7 +10,7 @@
 
 #include "monitor/config_page.h"
 #include "monitor/security_page.h"
-#include "platform/afx/person_input.h"
+#include "platform/windowing/person_input.h"
 #include "platform/win32/registry.h"
 #include "tests/monitor/monitor_run.h"
 
