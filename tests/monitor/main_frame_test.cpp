@@ -491,7 +491,9 @@ TEST_F(MonitorRun, DialogOpensWithItsTabsTitleAndAdapterList) {
         HWND dialog = ui->activeDialog();
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(ui->text(dialog), "Adapterprogramm");
-        const auto tabs = ui->describe(ui->control(IDC_PAGE_TAB));
+        // The tab strip by its object: the Status page's link field has the same id.
+        HWND tabStrip = read([] { return g_pMainDialog->m_tabPages.GetSafeHwnd(); });
+        const auto tabs = ui->describe(tabStrip);
         EXPECT_EQ(tabs.items, (std::vector<std::string>{"Status", "Konfiguration", "Security",
                                                         "Site Survey", "About"}));
         EXPECT_EQ(tabs.selection, PAGE_STATUS);
@@ -509,7 +511,8 @@ TEST_F(MonitorRun, DialogOpensWithItsTabsTitleAndAdapterList) {
     ASSERT_TRUE(ui->trayDoubleClick());
     ASSERT_TRUE(ui->trayRightClick());
     ASSERT_TRUE(ui->chooseMenu("About..."));
-    EXPECT_EQ(ui->describe(ui->control(IDC_PAGE_TAB)).selection, PAGE_ABOUT);
+    EXPECT_EQ(ui->describe(read([] { return g_pMainDialog->m_tabPages.GetSafeHwnd(); })).selection,
+              PAGE_ABOUT);
 }
 
 }  // namespace
