@@ -23,7 +23,8 @@ struct ListText {
     const char* key;
     const char* text;
 };
-constexpr ListText kModeTexts[] = {{"AdHoc", "802.11 Ad-Hoc"}, {"Infrastructure", "Infrastructure"}};
+constexpr ListText kModeTexts[] = {{"AdHoc", "802.11 Ad-Hoc"},
+                                   {"Infrastructure", "Infrastructure"}};
 constexpr ListText kRateTexts[] = {{"1Mbps", "1 Mbps"},
                                    {"2Mbps", "2 Mbps"},
                                    {"55Mbps", "5.5 Mbps"},
@@ -167,7 +168,8 @@ void CConfigPage::SetUpSliders(WORD frag, WORD rts) {
     m_sldFrag.SetPos(frag);
     m_txtFragValue.SetWindowText(Number(m_sldFrag.GetPos()));
     m_sldFrag.SetTicFreq(kTickEvery);
-    if (m_config.GetFragThreshold() == FRAG_THRESHOLD_OFF) m_txtFragOnOff.SetWindowText(m_strDisabled);
+    if (m_config.GetFragThreshold() == FRAG_THRESHOLD_OFF)
+        m_txtFragOnOff.SetWindowText(m_strDisabled);
 
     m_sldRts.SetRange(RTS_THRESHOLD_MIN, RTS_THRESHOLD_OFF, TRUE);
     m_sldRts.SetPos(rts);
@@ -219,7 +221,8 @@ int CConfigPage::SelectedOr(const CComboBox& list, int fallback) const {
 }
 
 void CConfigPage::SaveToPending() {
-    g_pendingConfig.SetPreamble(static_cast<BYTE>(SelectedOr(m_cboPreamble, m_config.GetPreamble())));
+    g_pendingConfig.SetPreamble(
+        static_cast<BYTE>(SelectedOr(m_cboPreamble, m_config.GetPreamble())));
     g_pendingConfig.SetFragThreshold(static_cast<WORD>(m_sldFrag.GetPos()));
     g_pendingConfig.SetRtsThreshold(static_cast<WORD>(m_sldRts.GetPos()));
     g_pendingConfig.SetNetworkMode(
@@ -266,8 +269,8 @@ void CConfigPage::OnOK() {
     if (SendConfig(dialog.m_channel, dialog.m_pCurAdapter, m_config)) {
         dialog.SaveAdvancedToRegistry(m_config);
     } else {
-        AfxMessageBox(g_languageFile.GetUiText("FailedToSetErrorMessage", "Failed to set parameters"),
-                      MB_OK);
+        AfxMessageBox(
+            g_languageFile.GetUiText("FailedToSetErrorMessage", "Failed to set parameters"), MB_OK);
     }
 }
 

@@ -84,20 +84,20 @@ class CConfigPage : public CMonitorPage {
     CString m_strEnabled;
     CString m_strSsid;
 
-    CComboBox m_cboMode;       // 1095
-    CEdit m_editSsid;          // 1100
-    CComboBox m_cboRate;       // 1097
-    CComboBox m_cboChannel;    // 1098
-    CComboBox m_cboPreamble;   // 1094
-    CSliderCtrl m_sldFrag;     // 1052
-    CSliderCtrl m_sldRts;      // 1053
-    CStatic m_txtFragValue;    // 1059
-    CStatic m_txtFragOnOff;    // 1060
-    CStatic m_txtRtsValue;     // 1061
-    CStatic m_txtRtsOnOff;     // 1062
-    CStatic m_lblPreamble;     // 1054
-    CStatic m_lblFrag;         // 1058
-    CStatic m_lblRts;          // 1057
+    CComboBox m_cboMode;      // 1095
+    CEdit m_editSsid;         // 1100
+    CComboBox m_cboRate;      // 1097
+    CComboBox m_cboChannel;   // 1098
+    CComboBox m_cboPreamble;  // 1094
+    CSliderCtrl m_sldFrag;    // 1052
+    CSliderCtrl m_sldRts;     // 1053
+    CStatic m_txtFragValue;   // 1059
+    CStatic m_txtFragOnOff;   // 1060
+    CStatic m_txtRtsValue;    // 1061
+    CStatic m_txtRtsOnOff;    // 1062
+    CStatic m_lblPreamble;    // 1054
+    CStatic m_lblFrag;        // 1058
+    CStatic m_lblRts;         // 1057
 
   private:
     // The record the page starts from: the Status page's last one, else the driver's.

@@ -64,12 +64,12 @@ std::string KeyValueName(const char* prefix, int k) {
 
 CString DefaultWepKeyText(BYTE level) {
     const bool long_ = level == ENCRYPTION_128;
-    const CString configured =
-        long_ ? g_languageFile.GetUiText("DefaultWepKey128", kBuiltInKey128)
-              : g_languageFile.GetUiText("DefaultWepKey64", kBuiltInKey64);
+    const CString configured = long_ ? g_languageFile.GetUiText("DefaultWepKey128", kBuiltInKey128)
+                                     : g_languageFile.GetUiText("DefaultWepKey64", kBuiltInKey64);
     const int digits = long_ ? kDigits128 : kDigits64;
     const std::string& text = configured.str();
-    if (static_cast<int>(text.size()) == digits && std::all_of(text.begin(), text.end(), IsHexDigit))
+    if (static_cast<int>(text.size()) == digits &&
+        std::all_of(text.begin(), text.end(), IsHexDigit))
         return configured;
     return long_ ? kBuiltInKey128 : kBuiltInKey64;
 }
@@ -150,8 +150,10 @@ void CSecurityPage::InitLabels() {
     if (QueryByte(dialog.m_channel, dialog.m_pCurAdapter, OID_PRIV_RADIO_TYPE, &radio))
         m_radioType = radio;
 
-    static constexpr const char* kKeyTexts[kWepKeyCount][2] = {
-        {"WEPkey1", "Key 1 :"}, {"WEPkey2", "Key 2 :"}, {"WEPkey3", "Key 3 :"}, {"WEPkey4", "Key 4 :"}};
+    static constexpr const char* kKeyTexts[kWepKeyCount][2] = {{"WEPkey1", "Key 1 :"},
+                                                               {"WEPkey2", "Key 2 :"},
+                                                               {"WEPkey3", "Key 3 :"},
+                                                               {"WEPkey4", "Key 4 :"}};
     m_cboDefaultKey.ResetContent();
     for (int k = 0; k < kWepKeyCount; ++k) {
         const CString text = g_languageFile.GetUiText(kKeyTexts[k][0], kKeyTexts[k][1]);
@@ -473,7 +475,8 @@ void CSecurityPage::KeyTextToBytes(const CString& text, BYTE level, BYTE* field)
     for (int i = 0; i < count; ++i) {
         int value = 0;
         for (std::size_t p = static_cast<std::size_t>(2 * i);
-             p < chars.size() && p < static_cast<std::size_t>(2 * i + 2) && IsHexDigit(chars[p]); ++p) {
+             p < chars.size() && p < static_cast<std::size_t>(2 * i + 2) && IsHexDigit(chars[p]);
+             ++p) {
             const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(chars[p])));
             value = value * 16 + (c <= '9' ? c - '0' : c - 'A' + 10);
         }

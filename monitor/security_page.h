@@ -100,18 +100,18 @@ class CSecurityPage : public CMonitorPage {
     // whose list offers only 40/64 bits), so Apply never turns encryption off unasked.
     BYTE m_nLoadedLevel = 0;
 
-    CButton m_chkEnable;               // 1099
-    CComboBox m_cboAuthType;           // 1048
-    CComboBox m_cboKeyLength;          // 1081
-    CButton m_radKey[kWepKeyCount];    // 1098, 1051, 1063, 1052
-    CEdit m_editKey[kWepKeyCount];     // 1035 to 1038
-    CComboBox m_cboDefaultKey;         // 1043
-    CComboBox m_cboWepMode;            // 1046
-    CStatic m_lblKey[kWepKeyCount];    // 1039 to 1042
-    CStatic m_lblDefaultKey;           // 1044
-    CStatic m_lblWepMode;              // 1045
-    CStatic m_lblAuthType;             // 1047
-    CStatic m_lblKeyLength;            // 1049
+    CButton m_chkEnable;             // 1099
+    CComboBox m_cboAuthType;         // 1048
+    CComboBox m_cboKeyLength;        // 1081
+    CButton m_radKey[kWepKeyCount];  // 1098, 1051, 1063, 1052
+    CEdit m_editKey[kWepKeyCount];   // 1035 to 1038
+    CComboBox m_cboDefaultKey;       // 1043
+    CComboBox m_cboWepMode;          // 1046
+    CStatic m_lblKey[kWepKeyCount];  // 1039 to 1042
+    CStatic m_lblDefaultKey;         // 1044
+    CStatic m_lblWepMode;            // 1045
+    CStatic m_lblAuthType;           // 1047
+    CStatic m_lblKeyLength;          // 1049
 
   private:
     // Check box, radio buttons, key boxes and lists for `level` with default key `index`.

@@ -25,7 +25,8 @@ class ApplyChain : public PagesRun, public ::testing::WithParamInterface<Version
             a.radioType = 2;
             a.params.encryptionLevel = ENCRYPTION_64;
             for (int k = 0; k < 4; ++k)
-                a.params.keys[static_cast<std::size_t>(k)].fill(static_cast<std::uint8_t>(0x11 * (k + 1)));
+                a.params.keys[static_cast<std::size_t>(k)].fill(
+                    static_cast<std::uint8_t>(0x11 * (k + 1)));
         });
     }
     void createKey(const std::string& path) {
@@ -168,7 +169,8 @@ TEST_F(Secrets, TypedKeysAreShownByLengthOnlyOutsideTheBoxes) {
 
     ASSERT_TRUE(apply());
     EXPECT_EQ(sim().params.encryptionLevel, ENCRYPTION_128);
-    EXPECT_EQ(param("WEP128_KEY_3")->text, key) << "the registry keeps the key as the driver reads it";
+    EXPECT_EQ(param("WEP128_KEY_3")->text, key)
+        << "the registry keeps the key as the driver reads it";
     for (const auto& entry : driver().log()) {
         const std::string line = skyglass::simdriver::formatLogEntry(entry);
         EXPECT_EQ(line.find("C0FFEE"), std::string::npos) << line;

@@ -72,15 +72,19 @@ TEST_P(ChannelsByDomain, ListAndApplyKeepTheChannel) {
     EXPECT_EQ(sim().params.channel, c.sent);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Domains, ChannelsByDomain,
-    ::testing::Values(DomainCase{0x31, 11, {"10", "11"}, 1, 11},
-                      DomainCase{0x30, 14,
-                                 {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13"},
-                                 -1, 14},
-                      DomainCase{0x40, 14, {"14"}, 0, 14},
-                      DomainCase{0x32, 12, {"10", "11", "12", "13"}, 2, 12}),
-    [](const auto& info) { return "Domain" + std::to_string(info.param.domain); });
+INSTANTIATE_TEST_SUITE_P(Domains, ChannelsByDomain,
+                         ::testing::Values(DomainCase{0x31, 11, {"10", "11"}, 1, 11},
+                                           DomainCase{0x30,
+                                                      14,
+                                                      {"1", "2", "3", "4", "5", "6", "7", "8", "9",
+                                                       "10", "11", "12", "13"},
+                                                      -1,
+                                                      14},
+                                           DomainCase{0x40, 14, {"14"}, 0, 14},
+                                           DomainCase{0x32, 12, {"10", "11", "12", "13"}, 2, 12}),
+                         [](const auto& info) {
+                             return "Domain" + std::to_string(info.param.domain);
+                         });
 
 TEST(ChannelsOfDomainTable, EveryKnownDomainAndAnUnknownOne) {
     auto range = [](int a, int b) {

@@ -10,8 +10,8 @@
 
 #include "monitor/config_page.h"
 #include "monitor/security_page.h"
-#include "platform/windowing/person_input.h"
 #include "platform/win32/registry.h"
+#include "platform/windowing/person_input.h"
 #include "tests/monitor/monitor_run.h"
 
 namespace monitor_test {
@@ -129,7 +129,8 @@ class PagesRun : public MonitorRun {
     DeviceConfigRecord simConfig() {
         DeviceConfigRecord record;
         const auto bytes = sim().config;
-        for (std::size_t i = 0; i < bytes.size() && i < record.size(); ++i) record.data()[i] = bytes[i];
+        for (std::size_t i = 0; i < bytes.size() && i < record.size(); ++i)
+            record.data()[i] = bytes[i];
         return record;
     }
 

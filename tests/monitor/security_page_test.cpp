@@ -21,7 +21,9 @@ Scenario WepScenario(BYTE radio, BYTE level, BYTE index = 0) {
         a.params.encryptionLevel = level;
         a.params.wepIndex = index;
         a.params.authType = AUTH_OPEN_SYSTEM;
-        for (int k = 0; k < 4; ++k) a.params.keys[static_cast<std::size_t>(k)].fill(static_cast<std::uint8_t>(0x11 * (k + 1)));
+        for (int k = 0; k < 4; ++k)
+            a.params.keys[static_cast<std::size_t>(k)].fill(
+                static_cast<std::uint8_t>(0x11 * (k + 1)));
         // An open network does not matter here: the pages only read and send records.
     });
 }
@@ -53,7 +55,9 @@ INSTANTIATE_TEST_SUITE_P(Radios, KeyLengthList,
                                            RadioCase{3, kBoth}, RadioCase{11, kBoth},
                                            RadioCase{12, kBoth}, RadioCase{13, kBoth},
                                            RadioCase{21, kBoth}, RadioCase{22, kBoth}),
-                         [](const auto& info) { return "Radio" + std::to_string(info.param.radio); });
+                         [](const auto& info) {
+                             return "Radio" + std::to_string(info.param.radio);
+                         });
 
 TEST_F(SecurityPage, NoRadioTypeReadYetOffersOnlyFortySixtyFourBits) {
     ASSERT_TRUE(open(WindowsVersion::Win2000, WepScenario(2, 1)));
@@ -102,8 +106,8 @@ TEST_F(SecurityPage, FirstLoadAtLevelTwoAndApplySendsTheStoredKeys) {
     EXPECT_EQ(sim().params.wepIndex, 2);
     EXPECT_EQ(sim().params.authType, AUTH_AUTOMATIC);
     EXPECT_EQ(sentKey(0), std::vector<std::uint8_t>(13, 0x11));
-    EXPECT_EQ(sentKey(1), (std::vector<std::uint8_t>{0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD,
-                                                     0xEF, 0x01, 0x23, 0x45, 0x67, 0x89}));
+    EXPECT_EQ(sentKey(1), (std::vector<std::uint8_t>{0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF,
+                                                     0x01, 0x23, 0x45, 0x67, 0x89}));
     EXPECT_EQ(param("WEP_KEY_2")->text, "0123456789ABCDEF0123456789");
     EXPECT_EQ(param("WEP_KEY_INDEX")->text, "2");
 }
@@ -228,8 +232,8 @@ TEST_F(SecurityPage, SwitchingToOneHundredTwentyEightBitsMasksTheStoredKeys) {
     EXPECT_TRUE(boxTexts().empty());
     EXPECT_EQ(sim().params.encryptionLevel, 2);
     EXPECT_EQ(sentKey(0), std::vector<std::uint8_t>(13, 0x11));
-    EXPECT_EQ(sentKey(2), (std::vector<std::uint8_t>{0xB4, 0xE2, 0xC7, 0xA9, 0xD1, 0xF3, 0x8E,
-                                                     0x6B, 0x2C, 0x5A, 0x7D, 0x9E, 0x1F}));
+    EXPECT_EQ(sentKey(2), (std::vector<std::uint8_t>{0xB4, 0xE2, 0xC7, 0xA9, 0xD1, 0xF3, 0x8E, 0x6B,
+                                                     0x2C, 0x5A, 0x7D, 0x9E, 0x1F}));
     EXPECT_EQ(param("WEP128_KEY_3")->text, "B4E2C7A9D1F38E6B2C5A7D9E1F");
     EXPECT_EQ(param("WEP64_KEY_1")->text, "1111111111") << "the other length's keys stay";
 }
@@ -314,7 +318,8 @@ TEST_F(SecurityPage, FailedWepSetStopsApplyAndKeepsTheEdits) {
     EXPECT_EQ(currentPage(), PAGE_SECURITY);
     EXPECT_EQ(text(IDC_SEC_KEY1), "0102030405");
     for (const auto& entry : driver().log())
-        EXPECT_FALSE(entry.what == "set" && entry.oid == OID_PRIV_CONFIG) << "no configuration step";
+        EXPECT_FALSE(entry.what == "set" && entry.oid == OID_PRIV_CONFIG)
+            << "no configuration step";
     EXPECT_EQ(param("WEP_KEY_1")->text, "1111111111");
 }
 
@@ -333,7 +338,8 @@ TEST(KeyTextToBytesTable, DigitPairsUpToTheLevelsLength) {
     const Case cases[] = {
         {"0123456789", 1, with({0x01, 0x23, 0x45, 0x67, 0x89})},
         {"abcdefABCD", 1, with({0xAB, 0xCD, 0xEF, 0xAB, 0xCD})},
-        {"B4E2C7A9D1F38E6B2C5A7D9E1F", 2,
+        {"B4E2C7A9D1F38E6B2C5A7D9E1F",
+         2,
          {0xB4, 0xE2, 0xC7, 0xA9, 0xD1, 0xF3, 0x8E, 0x6B, 0x2C, 0x5A, 0x7D, 0x9E, 0x1F}},
         {"123", 1, with({0x12, 0x03, 0x00, 0x00, 0x00})},
         {"1G2345", 1, with({0x01, 0x23, 0x45, 0x00, 0x00})},
