@@ -13,9 +13,9 @@
 
 // (Site Survey page header)
 
-// (Configuration page header)
+#include "monitor/config_page.h"
 
-// (Security page header)
+#include "monitor/security_page.h"
 
 // (About page header)
 
@@ -58,8 +58,8 @@ CStatusPage g_statusPage;
 
 CMainDialog g_mainDialog;
 
-// (Configuration page definition)
+CConfigPage g_configPage;
 
-// (Security page definition)
+CSecurityPage g_securityPage;
 
 // (About page definition)

@@ -9,6 +9,7 @@
 
 #include "platform/automation/automation.h"
 #include "platform/automation/automation_state.h"
+#include "platform/windowing/edit_control.h"
 #include "platform/gdi/icons.h"
 #include "platform/win32/beep.h"
 #include "platform/win32/call_log.h"
@@ -341,6 +342,17 @@ bool Step::run() {
     }
     if (cmd == "pick" || cmd == "select" || cmd == "double-click-row" || cmd == "drag") {
         if (!target(word(1), &h)) return false;
+        long long id = 0;
+        if (cmd == "pick" && !isQuoted(word(1)) && toInt(word(1), &id)) {
+            // A page's control may share the id of the dialog's own tab strip (the monitor's
+            // Status page has a 1003 too): a pick goes to the dialog's control of that id
+            // when the page's cannot take one.
+            const std::string kind = m_ui.describe(h).kind;
+            HWND own = m_ui.control(m_ui.activeDialog(), static_cast<int>(id));
+            if (kind != "tab" && kind.find("list") == std::string::npos &&
+                kind.find("combo") == std::string::npos && own)
+                h = own;
+        }
         bool ok;
         if (cmd == "pick" && !toInt(word(2), &n)) {
             ok = m_ui.pick(h, plain(word(2)));
@@ -471,9 +483,13 @@ bool Step::expect() {
         if (count() < 4 || !target(word(2), &h))
             return m_error.empty() ? fail("expect text TARGET TEXT") : false;
         std::string got = m_ui.text(h);
-        return got == plain(word(3))
-                   ? true
-                   : fail("text is \"" + got + "\", expected \"" + plain(word(3)) + "\"");
+        if (got == plain(word(3))) return true;
+        // A secret box's text (a key) never reaches the output; the script's own word is
+        // the writer's and may be shown.
+        std::string shown;
+        m_ui.onUiThread([&] { shown = viewableText(h, got); });
+        if (shown != got) return fail("text is " + shown + ", expected \"" + plain(word(3)) + "\"");
+        return fail("text is \"" + got + "\", expected \"" + plain(word(3)) + "\"");
     }
     if (what == "visible" || what == "hidden" || what == "enabled" || what == "disabled" ||
         what == "checked" || what == "unchecked") {
