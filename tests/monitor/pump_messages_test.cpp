@@ -10,6 +10,7 @@
 #include "platform/afx/message_queue.h"
 #include "platform/afx/window_functions.h"
 #include "platform/afx/window_record.h"
+#include "platform/backends/headless/automation.h"
 
 namespace {
 
@@ -39,6 +40,7 @@ class PumpMessagesTest : public ::testing::Test {
         while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
         }
     }
+    skyglass::platform::headless::TestDesktop m_desktop;
     HWND m_hwnd = nullptr;
 };
 
