@@ -9,7 +9,7 @@
 #include "monitor/main_dialog.h"
 #include "monitor/skyglass_app.h"
 // The pages' headers, one line each where its placeholder stands:
-// (Status page header)
+#include "monitor/status_page.h"
 
 // (Site Survey page header)
 
@@ -52,7 +52,7 @@ CSkyglassApp theApp;
 //    Security, About. Each page registers itself under its tab (monitor_page.h); a page
 //    not defined here leaves its tab empty. The main dialog's constructor records itself
 //    in g_pMainDialog.
-// (Status page definition)
+CStatusPage g_statusPage;
 
 // (Site Survey page definition)
 

@@ -4,6 +4,7 @@
 #include <span>
 
 #include "monitor/monitor_ids.h"
+#include "monitor/status_page_template.h"
 #include "platform/afx/cframewnd.h"
 #include "platform/afx/resources.h"
 #include "platform/afx/window_styles.h"
@@ -81,6 +82,8 @@ void RegisterMonitorResources() {
 
     table.addDialog(IDD_ABOUTBOX, aboutBox());
     table.addDialog(IDD_MAIN_DIALOG, mainDialog());
+    // The pages, one line each.
+    table.addDialog(IDD_STATUS_PAGE, StatusPageTemplate());
 
     table.addString(AFX_IDS_APP_TITLE, "Skyglass");
     table.addString(IDP_SOCKETS_INIT_FAILED, "Windows sockets initialization failed.");
