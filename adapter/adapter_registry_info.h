@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/afx/cobject.h"
+#include "platform/object/cobject.h"
 #include "platform/win32/version.h"
 #include "platform/win32/win32_types.h"
 #include "w32n/w32n.h"

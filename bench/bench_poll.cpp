@@ -15,7 +15,8 @@
 #include "monitor/monitor_ids.h"
 #include "monitor/monitor_resources.h"
 #include "monitor/skyglass_app.h"
-#include "platform/backends/headless/automation.h"
+#include "platform/automation/automation.h"
+#include "platform/backends/headless/test_desktop.h"
 #include "simdriver/embedded_driver.h"
 
 namespace {

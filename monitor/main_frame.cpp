@@ -11,10 +11,10 @@
 #include "monitor/monitor_ids.h"
 #include "monitor/skyglass_app.h"
 #include "platform/afx/cdialog.h"
-#include "platform/afx/tray.h"
 #include "platform/gdi/icons.h"
 #include "platform/win32/paths.h"
 #include "platform/win32/process_exit.h"
+#include "platform/windowing/tray.h"
 
 namespace {
 

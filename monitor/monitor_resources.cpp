@@ -9,7 +9,7 @@
 #include "monitor/status_page_template.h"
 #include "platform/afx/cframewnd.h"
 #include "platform/afx/resources.h"
-#include "platform/afx/window_styles.h"
+#include "platform/windowing/window_styles.h"
 #include "resources/resources.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "monitor/pump_messages.h"
 
-#include "platform/afx/message_queue.h"
+#include "platform/windowing/message_queue.h"
 
 BOOL PumpMessages() {
     MSG msg{};

@@ -8,12 +8,6 @@
 
 namespace {
 
-std::mutex g_mutex;
-std::map<HDC, skyglass::platform::TextAttributes>& attributes() {
-    static auto* map = new std::map<HDC, skyglass::platform::TextAttributes>();
-    return *map;
-}
-
 // Temporary CDC objects of FromHandle, one per DC and thread, kept until the DC goes.
 thread_local std::map<HDC, std::unique_ptr<CDC>> t_temporary;
 
@@ -21,17 +15,8 @@ thread_local std::map<HDC, std::unique_ptr<CDC>> t_temporary;
 
 namespace skyglass::platform {
 
-TextAttributes textAttributes(HDC hdc) {
-    std::lock_guard lk(g_mutex);
-    auto it = attributes().find(hdc);
-    return it == attributes().end() ? TextAttributes{} : it->second;
-}
-
 void forgetTextAttributes(HDC hdc) {
-    {
-        std::lock_guard lk(g_mutex);
-        attributes().erase(hdc);
-    }
+    dropTextAttributes(hdc);
     auto it = t_temporary.find(hdc);
     if (it != t_temporary.end()) {
         it->second->m_hDC = nullptr;
@@ -40,43 +25,6 @@ void forgetTextAttributes(HDC hdc) {
 }
 
 }  // namespace skyglass::platform
-
-COLORREF SetTextColor(HDC hdc, COLORREF color) {
-    std::lock_guard lk(g_mutex);
-    auto& a = attributes()[hdc];
-    COLORREF old = a.textColor;
-    a.textColor = color;
-    return old;
-}
-
-COLORREF GetTextColor(HDC hdc) {
-    return skyglass::platform::textAttributes(hdc).textColor;
-}
-
-COLORREF SetBkColor(HDC hdc, COLORREF color) {
-    std::lock_guard lk(g_mutex);
-    auto& a = attributes()[hdc];
-    COLORREF old = a.backColor;
-    a.backColor = color;
-    return old;
-}
-
-COLORREF GetBkColor(HDC hdc) {
-    return skyglass::platform::textAttributes(hdc).backColor;
-}
-
-int SetBkMode(HDC hdc, int mode) {
-    if (mode != TRANSPARENT && mode != OPAQUE) return 0;
-    std::lock_guard lk(g_mutex);
-    auto& a = attributes()[hdc];
-    int old = a.backMode;
-    a.backMode = mode;
-    return old;
-}
-
-int GetBkMode(HDC hdc) {
-    return skyglass::platform::textAttributes(hdc).backMode;
-}
 
 CDC::~CDC() {
     if (m_hDC) skyglass::platform::forgetTextAttributes(m_hDC);

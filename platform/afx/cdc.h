@@ -7,15 +7,13 @@
 // that a WM_CTLCOLOR* handler can set them on the control's DC through a temporary CDC
 // (CDC::FromHandle) and the control reads them when it paints (textAttributes()).
 
-#include "platform/afx/geometry.h"
-#include "platform/afx/window_functions.h"
 #include "platform/gdi/gdi.h"
 #include "platform/win32/win32_types.h"
+#include "platform/windowing/geometry.h"
+#include "platform/windowing/text_attributes.h"
+#include "platform/windowing/window_functions.h"
 
 class CWnd;
-
-inline constexpr int TRANSPARENT = 1;
-inline constexpr int OPAQUE = 2;
 
 // nCtlColor of OnCtlColor.
 inline constexpr UINT CTLCOLOR_MSGBOX = 0;
@@ -26,20 +24,8 @@ inline constexpr UINT CTLCOLOR_DLG = 4;
 inline constexpr UINT CTLCOLOR_SCROLLBAR = 5;
 inline constexpr UINT CTLCOLOR_STATIC = 6;
 
-COLORREF SetTextColor(HDC hdc, COLORREF color);
-COLORREF GetTextColor(HDC hdc);
-COLORREF SetBkColor(HDC hdc, COLORREF color);
-COLORREF GetBkColor(HDC hdc);
-int SetBkMode(HDC hdc, int mode);
-int GetBkMode(HDC hdc);
-
 namespace skyglass::platform {
-struct TextAttributes {
-    COLORREF textColor = 0;           // black
-    COLORREF backColor = 0x00FFFFFF;  // white
-    int backMode = OPAQUE;
-};
-TextAttributes textAttributes(HDC hdc);
+// Forgets the DC's text attributes and its temporary CDC (the DC is gone).
 void forgetTextAttributes(HDC hdc);
 }  // namespace skyglass::platform
 

@@ -2,7 +2,7 @@
 
 #include "platform/afx/cwinapp.h"
 #include "platform/afx/resources.h"
-#include "platform/afx/window_internal.h"
+#include "platform/windowing/window_internal.h"
 
 using namespace skyglass::platform;
 

@@ -27,7 +27,7 @@
 // focus on the first enabled tab stop.
 
 #include "platform/afx/cwnd.h"
-#include "platform/afx/dialog_template.h"
+#include "platform/windowing/dialog_template.h"
 
 class CDialog : public CWnd {
   public:

@@ -5,9 +5,9 @@
 #include <system_error>
 
 #include "platform/afx/cwinapp.h"
-#include "platform/afx/file_dialog_hook.h"
 #include "platform/afx/message_box.h"
 #include "platform/win32/paths.h"
+#include "platform/windowing/file_dialog_hook.h"
 
 using namespace skyglass::platform;
 namespace fs = std::filesystem;

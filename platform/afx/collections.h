@@ -5,8 +5,8 @@
 #include <iterator>
 #include <list>
 
-#include "platform/afx/cobject.h"
 #include "platform/afx/cstring.h"
+#include "platform/object/cobject.h"
 
 struct __POSITION {};
 using POSITION = __POSITION*;

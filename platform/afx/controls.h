@@ -10,6 +10,6 @@
 #include "platform/afx/csliderctrl.h"
 #include "platform/afx/cstatic.h"
 #include "platform/afx/ctabctrl.h"
-#include "platform/afx/custom_draw.h"
 #include "platform/afx/data_exchange_functions.h"
-#include "platform/afx/owner_draw.h"
+#include "platform/windowing/custom_draw.h"
+#include "platform/windowing/owner_draw.h"

@@ -7,12 +7,13 @@
 
 #include "platform/afx/doc_view.h"
 #include "platform/afx/resources.h"
-#include "platform/afx/window_internal.h"
-#include "platform/backends/backend.h"
 #include "platform/win32/layer_options.h"
 #include "platform/win32/profile.h"
 #include "platform/win32/registry.h"
 #include "platform/win32/sync.h"
+#include "platform/windowing/application_probe.h"
+#include "platform/windowing/backend.h"
+#include "platform/windowing/window_internal.h"
 
 namespace {
 
@@ -115,6 +116,17 @@ CWinApp::CWinApp(LPCSTR appName) {
         m_pszAppName = m_appName.c_str();
     }
     g_app = this;
+    // The automation asks the window manager for the application's thread and main
+    // window; the answers live here.
+    skyglass::platform::setApplicationProbe(
+        skyglass::platform::ApplicationProbe{[] {
+                                                 CWinApp* app = AfxGetApp();
+                                                 return app ? app->m_nThreadID : DWORD{0};
+                                             },
+                                             []() -> HWND {
+                                                 CWnd* main = AfxGetMainWnd();
+                                                 return main ? main->m_hWnd : nullptr;
+                                             }});
 }
 
 CWinApp::~CWinApp() {

@@ -3,7 +3,7 @@
 //
 // A program defines one object derived from CWinApp with static storage and calls
 // AfxWinMain(argc, argv) from main (after registering the backends it links). AfxWinMain
-// takes the layer's options out of the command line (platform/backends/backend.h),
+// takes the layer's options out of the command line (platform/windowing/backend.h),
 // chooses the backend (keeping one chosen before, e.g. by a test, unless the command line
 // names one), fills m_pszExeName / m_pszAppName / m_lpCmdLine, runs
 // InitInstance, then Run (the message loop) when it returned TRUE, then ExitInstance,

@@ -8,8 +8,9 @@
 #include "platform/afx/cwinapp.h"
 #include "platform/afx/data_exchange.h"
 #include "platform/afx/resources.h"
-#include "platform/afx/window_internal.h"
+#include "platform/afx/stand_in_objects.h"
 #include "platform/win32/sync.h"
+#include "platform/windowing/window_internal.h"
 
 using namespace skyglass::platform;
 
@@ -77,14 +78,35 @@ CWnd::~CWnd() {
 
 CWnd* CWnd::FromHandle(HWND hwnd) {
     if (!hwnd) return nullptr;
-    if (CWnd* w = windowObject(hwnd)) return w;
+    if (WindowObject* attached = attachedObject(hwnd)) return static_cast<CWnd*>(attached);
+    WindowObject* standIn = standInObject(hwnd, [hwnd]() -> std::unique_ptr<WindowObject> {
+        WindowRecord* r = windowRecord(hwnd);
+        return makeStandInObject(r && r->cls ? r->cls->name : std::string());
+    });
+    if (standIn) return static_cast<CWnd*>(standIn);
     if (::IsWindow(hwnd)) return proxyObject(hwnd);
     return nullptr;
 }
 
 CWnd* CWnd::FromHandlePermanent(HWND hwnd) {
-    WindowRecord* r = windowRecord(hwnd);
-    return r ? r->object : nullptr;
+    return static_cast<CWnd*>(attachedObject(hwnd));
+}
+
+LRESULT CWnd::routeMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    return WindowProc(message, wParam, lParam);
+}
+
+void CWnd::bindWindow(HWND hwnd) {
+    m_hWnd = hwnd;
+}
+
+void CWnd::windowGone() {
+    PostNcDestroy();
+}
+
+bool CWnd::handlesMessage(UINT message) const {
+    const MessageMap* map = GetMessageMap();
+    return map && map->findMessage(message) != nullptr;
 }
 
 BOOL CWnd::Attach(HWND hwnd) {

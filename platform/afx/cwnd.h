@@ -17,16 +17,17 @@
 
 #include "platform/afx/cdc.h"
 #include "platform/afx/cstring.h"
-#include "platform/afx/geometry.h"
 #include "platform/afx/message_box.h"
 #include "platform/afx/message_map.h"
-#include "platform/afx/message_queue.h"
-#include "platform/afx/window_functions.h"
+#include "platform/windowing/geometry.h"
+#include "platform/windowing/message_queue.h"
+#include "platform/windowing/window_functions.h"
+#include "platform/windowing/window_object.h"
 
 class CMenu;
 class CDataExchange;
 
-class CWnd : public CCmdTarget {
+class CWnd : public CCmdTarget, public skyglass::platform::WindowObject {
   public:
     HWND m_hWnd = nullptr;
 
@@ -198,7 +199,20 @@ class CWnd : public CCmdTarget {
     // Set by the layer while this object is attached for messages (subclassed).
     friend struct CWndAccess;
     bool m_bSubclassed = false;
+
+  private:
+    // The window manager's side of the object (platform/windowing/window_object.h).
+    LRESULT routeMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void bindWindow(HWND hwnd) override;
+    void windowGone() override;
+    bool handlesMessage(UINT message) const override;
 };
+
+namespace skyglass::platform {
+// Pre-translation of the framework's loops: offers msg to the CWnd objects from the
+// message's window up to its top-level window (innermost first); TRUE when one took it.
+BOOL walkPreTranslateTree(HWND stopAt, MSG* msg);
+}  // namespace skyglass::platform
 
 // Stand-in scroll bar type for OnHScroll/OnVScroll (sliders arrive as their own object).
 class CScrollBar : public CWnd {};

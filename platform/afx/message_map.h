@@ -22,10 +22,10 @@
 #include <initializer_list>
 #include <vector>
 
-#include "platform/afx/cobject.h"
-#include "platform/afx/geometry.h"
-#include "platform/afx/window_functions.h"
-#include "platform/afx/window_messages.h"
+#include "platform/object/cobject.h"
+#include "platform/windowing/geometry.h"
+#include "platform/windowing/window_functions.h"
+#include "platform/windowing/window_messages.h"
 
 class CCmdTarget;
 class CWnd;

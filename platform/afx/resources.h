@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/afx/dialog_template.h"
 #include "platform/win32/win32_types.h"
+#include "platform/windowing/dialog_template.h"
 
 inline LPCSTR MAKEINTRESOURCEA(WORD id) {
     return reinterpret_cast<LPCSTR>(static_cast<std::uintptr_t>(id));

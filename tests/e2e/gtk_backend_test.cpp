@@ -23,12 +23,13 @@
 #include "platform/afx/csliderctrl.h"
 #include "platform/afx/cstatic.h"
 #include "platform/afx/ctabctrl.h"
-#include "platform/afx/window_record.h"
-#include "platform/backends/backend.h"
+#include "platform/automation/automation.h"
 #include "platform/backends/gtk/file_chooser.h"
 #include "platform/backends/gtk/gtk_inspection.h"
-#include "platform/backends/headless/automation.h"
+#include "platform/backends/headless/test_desktop.h"
 #include "platform/win32/sync.h"
+#include "platform/windowing/backend.h"
+#include "platform/windowing/window_record.h"
 
 using namespace skyglass::platform;
 namespace inspect = skyglass::platform::gtkbackend::inspect;

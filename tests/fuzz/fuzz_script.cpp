@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/backends/headless/script_runner.h"
+#include "platform/automation/script_runner.h"
 
 using skyglass::platform::headless::parseScript;
 using skyglass::platform::headless::ScriptCommand;

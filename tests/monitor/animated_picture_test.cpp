@@ -4,7 +4,8 @@
 
 #include <cstring>
 
-#include "platform/backends/headless/automation.h"
+#include "platform/automation/automation.h"
+#include "platform/backends/headless/test_desktop.h"
 #include "platform/win32/global_memory.h"
 #include "platform/win32/sync.h"
 #include "resources/resources.h"

@@ -12,11 +12,11 @@
 
 #include "adapter/driver_codes.h"
 #include "platform/afx/cwnd.h"
-#include "platform/afx/window_functions.h"
 #include "platform/backends/headless/headless_backend.h"
 #include "platform/win32/beep.h"
 #include "platform/win32/profile.h"
 #include "platform/win32/registry.h"
+#include "platform/windowing/window_functions.h"
 #include "tests/monitor/monitor_run.h"
 
 namespace {

@@ -17,9 +17,10 @@
 #include "monitor/main_frame.h"
 #include "monitor/monitor_resources.h"
 #include "monitor/skyglass_app.h"
-#include "platform/afx/tray.h"
-#include "platform/backends/headless/automation.h"
+#include "platform/automation/automation.h"
+#include "platform/backends/headless/test_desktop.h"
 #include "platform/win32/version.h"
+#include "platform/windowing/tray.h"
 #include "simdriver/embedded_driver.h"
 #include "tests/monitor/monitor_test_support.h"
 

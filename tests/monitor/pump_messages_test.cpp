@@ -1,16 +1,17 @@
 // The programs' own queue drain: every waiting message is dispatched, and a quit message
 // is handed on instead of being swallowed.
 
+#include "monitor/pump_messages.h"
+
 #include <gtest/gtest.h>
 
 #include <utility>
 #include <vector>
 
-#include "monitor/pump_messages.h"
-#include "platform/afx/message_queue.h"
-#include "platform/afx/window_functions.h"
-#include "platform/afx/window_record.h"
-#include "platform/backends/headless/automation.h"
+#include "platform/windowing/message_queue.h"
+#include "platform/windowing/window_functions.h"
+#include "platform/windowing/window_record.h"
+#include "platform/backends/headless/test_desktop.h"
 
 namespace {
 
@@ -29,8 +30,8 @@ class PumpMessagesTest : public ::testing::Test {
         info.name = "PumpMessagesTest";
         info.proc = RecordingProc;
         skyglass::platform::registerWindowClass(std::move(info));
-        m_hwnd = CreateWindowExA(0, "PumpMessagesTest", "pump", 0, 0, 0, 10, 10, nullptr,
-                                 nullptr, nullptr, nullptr);
+        m_hwnd = CreateWindowExA(0, "PumpMessagesTest", "pump", 0, 0, 0, 10, 10, nullptr, nullptr,
+                                 nullptr, nullptr);
         ASSERT_NE(m_hwnd, nullptr);
     }
     void TearDown() override {

@@ -1,8 +1,8 @@
 #include "platform/backends/gtk/button_peer.h"
 
-#include "platform/afx/window_styles.h"
 #include "platform/backends/gtk/control_state.h"
 #include "platform/backends/gtk/layer_images.h"
+#include "platform/windowing/window_styles.h"
 
 namespace skyglass::platform::gtkbackend {
 

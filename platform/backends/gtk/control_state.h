@@ -3,7 +3,7 @@
 // itself (check, items, selection, range, position...), the same that automation and
 // the console view read, so a peer needs nothing from a control's own headers.
 
-#include "platform/afx/window_record.h"
+#include "platform/windowing/window_record.h"
 
 namespace skyglass::platform::gtkbackend {
 

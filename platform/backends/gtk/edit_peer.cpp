@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <utility>
 
-#include "platform/afx/window_functions.h"
-#include "platform/afx/window_styles.h"
 #include "platform/backends/gtk/control_state.h"
+#include "platform/windowing/window_functions.h"
+#include "platform/windowing/window_styles.h"
 
 namespace skyglass::platform::gtkbackend {
 

@@ -3,10 +3,10 @@
 #include <cctype>
 #include <filesystem>
 
-#include "platform/afx/message_queue.h"
 #include "platform/backends/gtk/gtk_headers.h"
 #include "platform/backends/gtk/gtk_support.h"
 #include "platform/backends/gtk/window_peer_base.h"
+#include "platform/windowing/message_queue.h"
 
 namespace skyglass::platform::gtkbackend {
 namespace {

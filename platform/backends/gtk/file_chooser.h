@@ -13,7 +13,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/backends/backend.h"
+#include "platform/windowing/backend.h"
 
 namespace skyglass::platform::gtkbackend {
 

@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <mutex>
 
-#include "platform/afx/window_styles.h"
 #include "platform/backends/gtk/dialog_font.h"
 #include "platform/backends/gtk/file_chooser.h"
 #include "platform/backends/gtk/gtk_headers.h"
@@ -19,6 +18,7 @@
 #include "platform/backends/gtk/popup_menu.h"
 #include "platform/backends/gtk/tray_icons.h"
 #include "platform/win32/sync.h"
+#include "platform/windowing/window_styles.h"
 
 namespace skyglass::platform {
 namespace gtkbackend {

@@ -3,7 +3,7 @@
 //
 // registerGtkBackend() registers it under "gtk" (a program's main calls it before
 // AfxWinMain, beside registerHeadlessBackend). It is usable when GTK can open the
-// display; the backend choice (platform/backends/backend.h) then takes it automatically
+// display; the backend choice (platform/windowing/backend.h) then takes it automatically
 // when $DISPLAY or $WAYLAND_DISPLAY is set, or when asked with --backend=gtk or
 // $SKYGLASS_BACKEND=gtk.
 //

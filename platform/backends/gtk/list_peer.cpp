@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "platform/afx/window_styles.h"
 #include "platform/backends/gtk/control_state.h"
+#include "platform/windowing/window_styles.h"
 
 namespace skyglass::platform::gtkbackend {
 

@@ -1,10 +1,10 @@
 #include "platform/backends/gtk/message_dialog.h"
 
-#include "platform/afx/message_box.h"
-#include "platform/afx/message_queue.h"
 #include "platform/backends/gtk/gtk_headers.h"
 #include "platform/backends/gtk/gtk_support.h"
 #include "platform/backends/gtk/window_peer_base.h"
+#include "platform/windowing/message_box.h"
+#include "platform/windowing/message_queue.h"
 
 namespace skyglass::platform::gtkbackend {
 namespace {

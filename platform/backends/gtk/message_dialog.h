@@ -7,7 +7,7 @@
 // when the box has a Cancel button, IDOK for a box with only OK, and is refused
 // otherwise, as the original's boxes did. GUI thread only.
 
-#include "platform/backends/backend.h"
+#include "platform/windowing/backend.h"
 
 namespace skyglass::platform::gtkbackend {
 

@@ -1,7 +1,5 @@
 #include "platform/backends/gtk/peer_factory.h"
 
-#include "platform/afx/cwnd.h"
-#include "platform/afx/window_styles.h"
 #include "platform/backends/gtk/button_peer.h"
 #include "platform/backends/gtk/combo_peer.h"
 #include "platform/backends/gtk/container_peer.h"
@@ -13,14 +11,14 @@
 #include "platform/backends/gtk/static_peer.h"
 #include "platform/backends/gtk/tab_peer.h"
 #include "platform/backends/gtk/toplevel_peer.h"
+#include "platform/windowing/window_record.h"
+#include "platform/windowing/window_styles.h"
 
 namespace skyglass::platform::gtkbackend {
 
 bool programPaints(HWND hwnd) {
-    WindowRecord* r = windowRecord(hwnd);
-    if (!r || !r->object) return false;
-    const MessageMap* map = r->object->GetMessageMap();
-    return map && map->findMessage(WM_PAINT) != nullptr;
+    WindowObject* object = attachedObject(hwnd);
+    return object && object->handlesMessage(WM_PAINT);
 }
 
 std::unique_ptr<WindowPeer> makePeer(HWND hwnd) {

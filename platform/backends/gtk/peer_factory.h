@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "platform/backends/backend.h"
+#include "platform/windowing/backend.h"
 
 namespace skyglass::platform::gtkbackend {
 

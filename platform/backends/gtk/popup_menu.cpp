@@ -1,10 +1,10 @@
 #include "platform/backends/gtk/popup_menu.h"
 
-#include "platform/afx/cmenu.h"
-#include "platform/afx/message_queue.h"
 #include "platform/backends/gtk/gtk_headers.h"
 #include "platform/backends/gtk/gtk_support.h"
 #include "platform/win32/sync.h"
+#include "platform/windowing/menus.h"
+#include "platform/windowing/message_queue.h"
 
 namespace skyglass::platform::gtkbackend {
 namespace {

@@ -7,7 +7,7 @@
 // dismissed. A choice made through the layer (automation's chooseTrackedMenuItem) also
 // closes it, with that choice. GUI thread only.
 
-#include "platform/backends/backend.h"
+#include "platform/windowing/backend.h"
 
 namespace skyglass::platform::gtkbackend {
 

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "platform/afx/window_styles.h"
 #include "platform/backends/gtk/control_state.h"
 #include "platform/backends/gtk/layer_images.h"
 #include "platform/gdi/colors.h"
+#include "platform/windowing/window_styles.h"
 
 namespace skyglass::platform::gtkbackend {
 namespace {

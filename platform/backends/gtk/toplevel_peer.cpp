@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "platform/afx/cmenu.h"
-#include "platform/afx/message_queue.h"
-#include "platform/afx/window_functions.h"
-#include "platform/afx/window_styles.h"
 #include "platform/backends/gtk/dialog_font.h"
 #include "platform/backends/gtk/layer_images.h"
+#include "platform/windowing/menus.h"
+#include "platform/windowing/message_queue.h"
+#include "platform/windowing/window_functions.h"
+#include "platform/windowing/window_styles.h"
 
 namespace skyglass::platform::gtkbackend {
 

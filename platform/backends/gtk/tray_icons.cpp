@@ -1,10 +1,10 @@
 #include "platform/backends/gtk/tray_icons.h"
 
-#include "platform/afx/message_queue.h"
-#include "platform/afx/window_functions.h"
 #include "platform/backends/gtk/gtk_headers.h"
 #include "platform/backends/gtk/gtk_support.h"
 #include "platform/backends/gtk/layer_images.h"
+#include "platform/windowing/message_queue.h"
+#include "platform/windowing/window_functions.h"
 
 // GtkStatusIcon is deprecated in GTK 3 but is still the way to reach the X11 system
 // tray; the warnings stay confined to this file.

@@ -17,7 +17,7 @@
 #include <memory>
 #include <utility>
 
-#include "platform/backends/backend.h"
+#include "platform/windowing/backend.h"
 
 namespace skyglass::platform::gtkbackend {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/afx/window_functions.h"
-#include "platform/afx/window_styles.h"
+#include "platform/windowing/window_functions.h"
+#include "platform/windowing/window_styles.h"
 
 namespace skyglass::platform::gtkbackend {
 

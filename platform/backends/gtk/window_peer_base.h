@@ -18,11 +18,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/afx/person_input.h"
-#include "platform/afx/window_record.h"
-#include "platform/backends/backend.h"
 #include "platform/backends/gtk/gtk_headers.h"
 #include "platform/backends/gtk/gtk_support.h"
+#include "platform/windowing/backend.h"
+#include "platform/windowing/person_input.h"
+#include "platform/windowing/window_record.h"
 
 namespace skyglass::platform::gtkbackend {
 

@@ -1,13 +1,15 @@
 #pragma once
 // The headless backend: shows nothing, records what would be shown and, with the console
 // view, prints one line for each tray change, message box and window opening or closing.
-// Tests and scripts act through the automation API (automation.h).
+// Tests and scripts act through the automation API (platform/automation/automation.h);
+// the console view's lines are kept there (automation_state.h).
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "platform/backends/backend.h"
+#include "platform/automation/automation_state.h"
+#include "platform/windowing/backend.h"
 
 namespace skyglass::platform {
 
@@ -15,14 +17,4 @@ namespace skyglass::platform {
 // AfxWinMain; tests' TestDesktop does it for them).
 void registerHeadlessBackend();
 
-namespace headless {
-
-// What the backend saw, oldest first: "open dialog \"About\"", "tray add ...", ... (the
-// console view's lines, recorded whether or not they are printed). Thread-safe.
-std::vector<std::string> consoleLines();
-void clearConsoleLines();
-// Prints the console view to `stream` from now on (null: stop printing).
-void setConsoleOutput(std::FILE* stream);
-
-}  // namespace headless
 }  // namespace skyglass::platform

@@ -1,16 +1,18 @@
+#include "platform/backends/headless/test_desktop.h"
+
 #include <cstdlib>
 
-#include "platform/afx/file_dialog_hook.h"
-#include "platform/afx/message_box.h"
-#include "platform/afx/message_queue.h"
-#include "platform/afx/title_locks.h"
-#include "platform/afx/tray.h"
-#include "platform/afx/window_functions.h"
-#include "platform/backends/headless/automation.h"
+#include "platform/automation/automation.h"
+#include "platform/automation/automation_state.h"
 #include "platform/backends/headless/headless_backend.h"
-#include "platform/backends/headless/headless_state.h"
 #include "platform/win32/beep.h"
 #include "platform/win32/sync.h"
+#include "platform/windowing/file_dialog_hook.h"
+#include "platform/windowing/message_box.h"
+#include "platform/windowing/message_queue.h"
+#include "platform/windowing/title_locks.h"
+#include "platform/windowing/tray.h"
+#include "platform/windowing/window_functions.h"
 
 namespace skyglass::platform::headless {
 namespace {

@@ -4,7 +4,7 @@
 #include <functional>
 #include <tuple>
 
-#include "platform/backends/headless/script_runner.h"
+#include "platform/automation/script_runner.h"
 #include "platform/win32/state_root.h"
 #include "platform/win32/sync.h"
 #include "tests/platform/afx/controls_test_dialog.h"

@@ -13,7 +13,8 @@
 #include <vector>
 
 #include "platform/afx/afx.h"
-#include "platform/backends/headless/automation.h"
+#include "platform/automation/automation.h"
+#include "platform/backends/headless/test_desktop.h"
 
 namespace controls_test {
 

@@ -7,8 +7,9 @@
 #include <functional>
 
 #include "platform/afx/resources.h"
-#include "platform/backends/headless/automation.h"
+#include "platform/automation/automation.h"
 #include "platform/backends/headless/headless_backend.h"
+#include "platform/backends/headless/test_desktop.h"
 #include "platform/win32/sync.h"
 #include "tests/platform/afx/test_windows.h"
 

@@ -8,11 +8,12 @@
 #include <fstream>
 
 #include "platform/afx/afx.h"
-#include "platform/afx/file_dialog_hook.h"
-#include "platform/backends/headless/automation.h"
-#include "platform/backends/headless/headless_state.h"
+#include "platform/automation/automation.h"
+#include "platform/automation/automation_state.h"
+#include "platform/backends/headless/test_desktop.h"
 #include "platform/win32/paths.h"
 #include "platform/win32/state_root.h"
+#include "platform/windowing/file_dialog_hook.h"
 
 namespace fs = std::filesystem;
 using skyglass::platform::recordedFileDialogs;

@@ -4,7 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/afx/afx.h"
-#include "platform/backends/headless/automation.h"
+#include "platform/automation/automation.h"
+#include "platform/backends/headless/test_desktop.h"
 
 using namespace skyglass::platform;
 using skyglass::platform::headless::Automation;

@@ -1,14 +1,15 @@
 // The thread message queue: order, quit, timers on the test clock, messages sent across
 // threads and registered messages.
 
-#include "platform/afx/message_queue.h"
+#include "platform/windowing/message_queue.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <string>
 
-#include "platform/backends/headless/automation.h"
+#include "platform/automation/automation.h"
+#include "platform/backends/headless/test_desktop.h"
 #include "platform/win32/state_root.h"
 #include "platform/win32/sync.h"
 #include "tests/platform/afx/test_windows.h"

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/afx/message_queue.h"
-#include "platform/afx/title_locks.h"
-#include "platform/afx/window_functions.h"
 #include "platform/win32/state_root.h"
+#include "platform/windowing/message_queue.h"
+#include "platform/windowing/title_locks.h"
+#include "platform/windowing/window_functions.h"
 #include "tests/platform/afx/sample/sample_app.h"
 #include "tests/support/console_process.h"
 

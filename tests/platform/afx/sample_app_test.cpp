@@ -7,7 +7,8 @@
 
 #include <algorithm>
 
-#include "platform/backends/headless/automation.h"
+#include "platform/automation/automation.h"
+#include "platform/backends/headless/test_desktop.h"
 
 using namespace skyglass::platform;
 using skyglass::platform::headless::AppThread;

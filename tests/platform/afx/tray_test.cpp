@@ -1,13 +1,14 @@
 // The tray: the record's size, add/modify/delete rules, the tooltip cut to 63
 // characters, and a person's mouse actions as callback messages.
 
-#include "platform/afx/tray.h"
+#include "platform/windowing/tray.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-#include "platform/backends/headless/automation.h"
+#include "platform/automation/automation.h"
+#include "platform/backends/headless/test_desktop.h"
 #include "tests/platform/afx/test_windows.h"
 
 using namespace skyglass::platform;

@@ -3,7 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/backends/headless/automation.h"
+#include "platform/automation/automation.h"
+#include "platform/backends/headless/test_desktop.h"
 #include "tests/platform/afx/test_windows.h"
 
 using namespace skyglass::platform;

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/backends/backend.h"
 #include "platform/backends/headless/headless_backend.h"
+#include "platform/windowing/backend.h"
 
 using namespace skyglass::platform;
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/backends/headless/script_runner.h"
+#include "platform/automation/script_runner.h"
 
 using namespace skyglass::platform::headless;
 

@@ -1,0 +1,41 @@
+#pragma once
+// What a backend and the automation share: the console view's lines, the cursor, the
+// queued answers and whether someone drives the program. Thread-safe.
+
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/win32/win32_types.h"
+
+namespace skyglass::platform::headless {
+
+// Adds a line to the console view (recorded, and printed when printing is on).
+void consoleLine(const std::string& line);
+// What the backend saw, oldest first: "open dialog \"About\"", "tray add ...", ... (the
+// console view's lines, recorded whether or not they are printed). Thread-safe.
+std::vector<std::string> consoleLines();
+void clearConsoleLines();
+// Prints the console view to `stream` from now on (null: stop printing).
+void setConsoleOutput(std::FILE* stream);
+
+POINT cursor();
+void setCursor(POINT point);
+
+// Someone (automation, a script) acts on the program: menus then wait for a choice.
+void addDriver();
+void removeDriver();
+bool driven();
+
+// Answers queued for the next boxes and file dialogs (consumed in order).
+void queueMessageBoxAnswer(int button);
+std::optional<int> takeMessageBoxAnswer();
+void queueFileDialogAnswer(std::optional<std::string> path);
+// nullopt: nothing queued; else the answer (an inner nullopt cancels).
+std::optional<std::optional<std::string>> takeFileDialogAnswer();
+void clearAnswers();
+// Installs the layer hooks that consult the queues (again: replaces other hooks).
+void installAnswerHooks();
+
+}  // namespace skyglass::platform::headless
