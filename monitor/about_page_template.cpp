@@ -2,7 +2,7 @@
 
 #include "monitor/about_page.h"
 #include "monitor/dialog_item.h"
-#include "platform/afx/window_styles.h"
+#include "platform/windowing/window_styles.h"
 
 skyglass::platform::DialogTemplate AboutPageTemplate() {
     constexpr DWORD kText = WS_VISIBLE | SS_LEFT;

@@ -1,7 +1,7 @@
 #pragma once
 // One control of a dialog template, written on one line (the templates' helper).
 
-#include "platform/afx/dialog_template.h"
+#include "platform/windowing/dialog_template.h"
 
 inline skyglass::platform::DialogItemTemplate DialogItem(int id, const char* className,
                                                          const char* text, int x, int y, int cx,

@@ -128,7 +128,7 @@ void CMainDialog::OnTabSelChange(NMHDR*, LRESULT* result) {
     }
     g_bModifiedAtTabChange = g_bSettingsModified == 1 ? TRUE : FALSE;
     if (g_pCurrentPage && g_pCurrentPage->HasPageWindow() && !g_pCurrentPage->OnLeavePage(true)) {
-        m_tabPages.SetCurSel(g_pCurrentPage->PageIndex());
+        m_tabPages.SetCurSel(m_nCurrentPage);
         return;
     }
     ShowPage(m_tabPages.GetCurSel());

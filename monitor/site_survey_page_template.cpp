@@ -3,7 +3,7 @@
 #include "monitor/dialog_item.h"
 #include "monitor/site_survey_page.h"
 #include "platform/afx/clistctrl.h"
-#include "platform/afx/window_styles.h"
+#include "platform/windowing/window_styles.h"
 
 skyglass::platform::DialogTemplate SiteSurveyPageTemplate() {
     constexpr DWORD kButton = WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;

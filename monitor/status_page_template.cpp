@@ -2,7 +2,7 @@
 
 #include "monitor/dialog_item.h"
 #include "monitor/status_page.h"
-#include "platform/afx/window_styles.h"
+#include "platform/windowing/window_styles.h"
 
 skyglass::platform::DialogTemplate StatusPageTemplate() {
     constexpr DWORD kLabel = WS_VISIBLE | SS_LEFT;

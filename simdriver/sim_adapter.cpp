@@ -149,7 +149,10 @@ void SimAdapter::restartLink(std::uint64_t now, std::optional<Mac> specificBssid
     link.bssid = n.bssid;
     link.channel = n.channel;
     link.outcome = Outcome::kConnect;
-    if (n.wep && level == 0) {
+    if (n.refuseStatus) {
+        link.outcome = Outcome::kMgmtError;
+        link.mgmtStatus = *n.refuseStatus;
+    } else if (n.wep && level == 0) {
         link.outcome = Outcome::kMgmtError;
         link.mgmtStatus = 160;
     } else if (!n.wep && level > 0) {
@@ -237,7 +240,10 @@ std::vector<std::uint8_t> SimAdapter::configRecord(std::uint64_t now) const {
         r[49] = rawSignal(signal, now);
         r[50] = rawQuality(quality, now);
     }
-    if (state == 241) put32(r, 51, m_link.mgmtStatus);
+    if (state == 241) {
+        const bool forced241 = forcedState && *forcedState == 241;
+        put32(r, 51, forced241 && forcedStatus ? *forcedStatus : m_link.mgmtStatus);
+    }
     return r;
 }
 

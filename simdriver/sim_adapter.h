@@ -62,6 +62,9 @@ class SimAdapter {
 
     // Control.
     std::optional<std::uint8_t> forcedState;
+    // The management status (bytes 51 to 54) read while the forced state is 241; none:
+    // the link's own.
+    std::optional<std::uint32_t> forcedStatus;
     std::optional<int> signalOverride;  // percent of scale for the joined network
     bool plugged = true;
 

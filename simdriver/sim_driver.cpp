@@ -384,11 +384,13 @@ bool SimDriver::unplug(std::uint32_t index) {
     return true;
 }
 
-bool SimDriver::forceStationState(std::uint32_t index, std::optional<std::uint8_t> state) {
+bool SimDriver::forceStationState(std::uint32_t index, std::optional<std::uint8_t> state,
+                                  std::optional<std::uint32_t> status) {
     std::lock_guard lk(m_mutex);
     SimAdapter* a = findLocked(index);
     if (!a) return false;
     a->forcedState = state;
+    a->forcedStatus = state ? status : std::nullopt;
     return true;
 }
 

@@ -114,7 +114,9 @@ class SimDriver {
     std::optional<std::uint32_t> resolveAdapter(std::string_view text) const;
     bool plug(std::uint32_t index);    // back in: reads its parameters, link starts over
     bool unplug(std::uint32_t index);  // out: opens fail, its handles fail every request
-    bool forceStationState(std::uint32_t index, std::optional<std::uint8_t> state);
+    // `status`: the management status read with a forced 241 (none: the link's own).
+    bool forceStationState(std::uint32_t index, std::optional<std::uint8_t> state,
+                           std::optional<std::uint32_t> status = std::nullopt);
     bool setSignal(std::uint32_t index, std::optional<int> percent);
     bool setNetworkSignal(const Mac& bssid, std::optional<int> percent);
     bool setOpenFails(std::uint32_t index, bool fails);

@@ -10,7 +10,7 @@
 
 #include "adapter/driver_codes.h"
 #include "monitor/site_survey_page.h"
-#include "platform/afx/person_input.h"
+#include "platform/windowing/person_input.h"
 #include "platform/win32/beep.h"
 #include "platform/win32/registry.h"
 #include "platform/win32/sync.h"
