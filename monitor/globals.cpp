@@ -13,9 +13,9 @@
 
 #include "monitor/site_survey_page.h"
 
-// (Configuration page header)
+#include "monitor/config_page.h"
 
-// (Security page header)
+#include "monitor/security_page.h"
 
 #include "monitor/about_page.h"
 
@@ -58,8 +58,8 @@ CSiteSurveyPage g_siteSurveyPage;
 
 CMainDialog g_mainDialog;
 
-// (Configuration page definition)
+CConfigPage g_configPage;
 
-// (Security page definition)
+CSecurityPage g_securityPage;
 
 CAboutPage g_aboutPage;

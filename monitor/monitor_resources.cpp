@@ -5,6 +5,8 @@
 
 #include "monitor/about_page_template.h"
 #include "monitor/monitor_ids.h"
+#include "monitor/config_page_template.h"
+#include "monitor/security_page_template.h"
 #include "monitor/site_survey_page_template.h"
 #include "monitor/status_page_template.h"
 #include "platform/afx/cframewnd.h"
@@ -86,6 +88,8 @@ void RegisterMonitorResources() {
     table.addDialog(IDD_MAIN_DIALOG, mainDialog());
     // The pages, one line each.
     table.addDialog(IDD_STATUS_PAGE, StatusPageTemplate());
+    table.addDialog(IDD_CONFIG_PAGE, ConfigPageTemplate());
+    table.addDialog(IDD_SECURITY_PAGE, SecurityPageTemplate());
     table.addDialog(IDD_SITE_SURVEY_PAGE, SiteSurveyPageTemplate());
     table.addDialog(IDD_ABOUT_PAGE, AboutPageTemplate());
 

@@ -42,7 +42,7 @@ const Command kCommands[] = {
      "  long [N]        the reply counts N bytes (default: record size + 1)\n"
      "  level [N]       a WEP record reports encryption level N (default 3)\n"
      "  value HEX       the reply is these bytes (e.g. 0528)\n"
-     "  delay MS        the request completes MS milliseconds later\n"
+     "  delay MS        the request completes MS milliseconds later (MS at most 25000)\n"
      "  drop            the connection drops without an answer\n"
      "--times N limits the fault to the next N requests of that OID."},
     {"restart", "wlansim restart",
@@ -263,9 +263,13 @@ ControlResult runControlCommand(SimDriver& driver, const std::vector<std::string
                 return usage(cmd, faultKindName(f.kind) + " takes no argument");
             } else {
                 unsigned long n = 0;
-                unsigned long max = f.kind == Fault::Kind::kDelay   ? 600000
+                unsigned long max = f.kind == Fault::Kind::kDelay   ? kMaxDelayMs
                                     : f.kind == Fault::Kind::kLevel ? 255
                                                                     : 0xFFFFFFFF;
+                if (f.kind == Fault::Kind::kDelay && parseNumber(rest[2], 0xFFFFFFFF, &n) &&
+                    n > max)
+                    return usage(cmd, "a delay is at most " + std::to_string(max) +
+                                          " ms (the programs stop waiting after 30 s)");
                 if (!parseNumber(rest[2], max, &n))
                     return usage(cmd, "bad number '" + rest[2] + "'");
                 f.count = static_cast<std::uint32_t>(n);

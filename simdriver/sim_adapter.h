@@ -51,7 +51,15 @@ class SimAdapter {
     const DriverParams& params() const { return m_params; }
 
     // The adapter (re)starts with these parameters: survey and upgrade end, link restarts.
+    // An upgrade that had not finished ends without new firmware, and the upgrade status
+    // reads 0, 0 again (the driver that starts knows of no upgrade).
     void start(const DriverParams& params, std::uint64_t now);
+    // The adapter goes (unplugged): an unfinished upgrade ends without new firmware.
+    void stop(std::uint64_t now);
+    // An upgrade set was refused before it reached the adapter's upgrade (an injected
+    // failure or a dropped connection): unless an upgrade still runs, the status answers
+    // for this failed attempt (0, 0), not for an earlier one.
+    void upgradeRefused(std::uint64_t now);
 
     Reply query(std::uint32_t oid, std::uint32_t length, std::uint64_t now);
     Reply set(std::uint32_t oid, const std::uint8_t* data, std::uint32_t length, std::uint64_t now);
@@ -115,6 +123,7 @@ class SimAdapter {
     std::uint64_t usbEnd() const;
     bool usbRunning(std::uint64_t now) const;
     void finishUpgrade(const std::vector<std::uint8_t>& image);
+    void abandonUpgrade(std::uint64_t now);
     std::uint8_t rawSignal(int percent, std::uint64_t now) const;
     std::uint8_t rawQuality(int percent, std::uint64_t now) const;
 
@@ -147,6 +156,7 @@ class SimAdapter {
     bool m_usbStarted = false;
     bool m_usbActive = false;
     bool m_usbFails = false;
+    bool m_usbEmptyImage = false;  // kept apart from m_image, which the end clears
     std::uint64_t m_usbStart = 0;
 };
 

@@ -26,6 +26,10 @@ namespace skyglass::simdriver {
 
 // A fault for one adapter and one OID (or every OID: oid 0), used `remaining` times
 // (-1: until cleared).
+// The longest `delay` a request takes: the programs give up on an answer after 30 s
+// (w32n's socket transport), so a longer delay would act as a dropped connection.
+inline constexpr std::uint32_t kMaxDelayMs = 25000;
+
 struct Fault {
     enum class Kind {
         kFail,   // the request fails (status kGeneralFailure); a set changes nothing
@@ -33,7 +37,7 @@ struct Fault {
         kLong,   // the reply counts `count` bytes (default: size + 1), more than it wrote
         kLevel,  // a WEP record reports encryption level `count` (default 3)
         kValue,  // the reply is `bytes` instead of the record
-        kDelay,  // the request completes `count` ms later on the clock
+        kDelay,  // the request completes `count` ms later on the clock (at most kMaxDelayMs)
         kDrop,   // the connection drops without an answer (in process: handles die)
     };
     Kind kind = Kind::kFail;

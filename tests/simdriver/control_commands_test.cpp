@@ -90,6 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCommand{{"fault", "0", "config", "fail", "3"}, 2},
         BadCommand{{"fault", "0", "config", "value", "ABC"}, 2},
         BadCommand{{"fault", "0", "config", "delay"}, 2},
+        BadCommand{{"fault", "0", "config", "delay", "25001"}, 2},
         BadCommand{{"fault", "0", "config", "fail", "--times", "0"}, 2},
         BadCommand{{"fault", "0", "open-fails", "maybe"}, 2}, BadCommand{{"restart", "now"}, 2},
         BadCommand{{"log", "--last"}, 2},
