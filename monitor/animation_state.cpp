@@ -1,6 +1,14 @@
 #include "monitor/animation_state.h"
 
+#include "monitor/gif_parser.h"
 #include "platform/win32/sync.h"
+
+namespace {
+
+// The shortest time a frame shows.
+constexpr DWORD kShortestFrameMs = 100;
+
+}  // namespace
 
 CAnimationState::CAnimationState() {
     m_hStopEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
@@ -147,9 +155,11 @@ DWORD CAnimationState::Run() {
                 m_invalidate)
                 m_invalidate();
             if (m_bStop) break;
-            // Delays under 5 hundredths show for 100 ms; the product wraps in 32 bits, as
-            // it always has (a frame with no delay waits 4294967286 ms).
-            DWORD wait = frame.nDelay < 5 ? 100u : static_cast<DWORD>(10u * frame.nDelay);
+            // Delays under 5 hundredths show for 100 ms. A frame without a graphic control
+            // block has no delay at all: it takes that shortest one too (ten times its
+            // marker would wrap to 4294967286 ms and freeze the animation for 49 days).
+            const bool shortest = frame.nDelay < 5 || frame.nDelay == CGifParser::kNoDelay;
+            DWORD wait = shortest ? kShortestFrameMs : static_cast<DWORD>(10u * frame.nDelay);
             WaitForSingleObject(m_hStopEvent, wait);
             if (m_bStop) break;
             ApplyDisposal(frame);

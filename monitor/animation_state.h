@@ -25,7 +25,8 @@ struct AnimFrame {
     IPicture* pPicture = nullptr;  // owned: released with the frame list
     SIZE size{0, 0};
     POINT offset{0, 0};
-    DWORD nDelay = 0;     // hundredths of a second; 0xFFFFFFFF without a control block
+    DWORD nDelay = 0;     // hundredths of a second; 0xFFFFFFFF without a control block (shows
+                          // for the shortest time, as a delay under 5 does)
     DWORD nDisposal = 0;  // 0 to 7
 };
 

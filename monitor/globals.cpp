@@ -11,13 +11,13 @@
 // The pages' headers, one line each where its placeholder stands:
 #include "monitor/status_page.h"
 
-// (Site Survey page header)
+#include "monitor/site_survey_page.h"
 
 #include "monitor/config_page.h"
 
 #include "monitor/security_page.h"
 
-// (About page header)
+#include "monitor/about_page.h"
 
 // Plain values: set before any constructor runs.
 CMainFrame* g_pMainFrame = nullptr;
@@ -54,7 +54,7 @@ CSkyglassApp theApp;
 //    in g_pMainDialog.
 CStatusPage g_statusPage;
 
-// (Site Survey page definition)
+CSiteSurveyPage g_siteSurveyPage;
 
 CMainDialog g_mainDialog;
 
@@ -62,4 +62,4 @@ CConfigPage g_configPage;
 
 CSecurityPage g_securityPage;
 
-// (About page definition)
+CAboutPage g_aboutPage;

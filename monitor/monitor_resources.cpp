@@ -3,9 +3,11 @@
 #include <cstdint>
 #include <span>
 
+#include "monitor/about_page_template.h"
 #include "monitor/monitor_ids.h"
 #include "monitor/config_page_template.h"
 #include "monitor/security_page_template.h"
+#include "monitor/site_survey_page_template.h"
 #include "monitor/status_page_template.h"
 #include "platform/afx/cframewnd.h"
 #include "platform/afx/resources.h"
@@ -88,6 +90,8 @@ void RegisterMonitorResources() {
     table.addDialog(IDD_STATUS_PAGE, StatusPageTemplate());
     table.addDialog(IDD_CONFIG_PAGE, ConfigPageTemplate());
     table.addDialog(IDD_SECURITY_PAGE, SecurityPageTemplate());
+    table.addDialog(IDD_SITE_SURVEY_PAGE, SiteSurveyPageTemplate());
+    table.addDialog(IDD_ABOUT_PAGE, AboutPageTemplate());
 
     table.addString(AFX_IDS_APP_TITLE, "Skyglass");
     table.addString(IDP_SOCKETS_INIT_FAILED, "Windows sockets initialization failed.");

@@ -247,6 +247,12 @@ class LineParser {
                     n.adhoc = false;
                 else
                     return bad(a, "infra or adhoc", error);
+            } else if (a.key == "rawsignal") {
+                if (!number(a, 0, 255, &v, error)) return false;
+                n.surveySignal = static_cast<std::uint8_t>(v);
+            } else if (a.key == "bsstype") {
+                if (!number(a, 0, 255, &v, error)) return false;
+                n.bssType = static_cast<std::uint8_t>(v);
             } else if (a.key == "fade") {
                 if (!number(a, 0, 1ull << 40, &v, error)) return false;
                 n.fadeAtMs = v;
@@ -258,8 +264,8 @@ class LineParser {
                 n.refuseStatus = static_cast<std::uint32_t>(v);
             } else {
                 *error = "unknown network field '" + a.key +
-                         "' (ssid, bssid, channel, signal, quality, wep, key, mode, fade, back, "
-                         "refuse)";
+                         "' (ssid, bssid, channel, signal, quality, wep, key, mode, rawsignal, "
+                         "bsstype, fade, back, refuse)";
                 return false;
             }
         }

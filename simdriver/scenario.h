@@ -28,6 +28,11 @@ struct NetworkSetup {
     bool wep = false;
     std::vector<std::uint8_t> key;  // 5 or 13 bytes; empty: any key is accepted
     bool adhoc = false;
+    // What a site survey's list reports in place of the usual: the raw signal byte (a
+    // driver may report 0) and the BSS type byte (1 ad hoc, 2 infrastructure, or any
+    // other code a driver may give).
+    std::optional<std::uint8_t> surveySignal;
+    std::optional<std::uint8_t> bssType;
     std::optional<std::uint64_t> fadeAtMs;  // out of range from then on ...
     std::optional<std::uint64_t> backAtMs;  // ... until then
     // Every join ends in link state 241 with this 802.11 status code (the network turns

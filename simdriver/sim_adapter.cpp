@@ -86,6 +86,7 @@ void SimAdapter::start(const DriverParams& params, std::uint64_t now) {
     m_surveyStarted = false;
     m_surveyCancelledAt.reset();
     m_survey.clear();
+    m_listShown.reset();
     m_usbStarted = false;
     restartLink(now, std::nullopt);
 }
@@ -332,10 +333,29 @@ std::vector<std::uint8_t> SimAdapter::bssList(std::uint64_t now) const {
         std::memcpy(entry + 34, n.bssid.data(), 6);
         entry[40] = e->signalRaw;
         entry[41] = n.wep ? 1 : 0;
-        entry[45] = n.adhoc ? 1 : 2;
+        entry[45] = n.bssType.value_or(n.adhoc ? 1 : 2);
         out.insert(out.end(), entry, entry + sizeof(entry));
     }
     return out;
+}
+
+std::vector<SimAdapter::ListRow> SimAdapter::rowsOf(const std::vector<std::uint8_t>& list) {
+    std::vector<ListRow> rows;
+    for (std::size_t at = 0; at + oid::kBssEntrySize <= list.size(); at += oid::kBssEntrySize) {
+        const std::uint8_t* entry = list.data() + at;
+        ListRow row;
+        row.channel = entry[0];
+        row.ssid.assign(reinterpret_cast<const char*>(entry + 1),
+                        std::min<std::size_t>(entry[33], 32));
+        std::memcpy(row.bssid.data(), entry + 34, 6);
+        row.bssType = entry[45];
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+void SimAdapter::noteBssListShown(const std::vector<std::uint8_t>& reply) {
+    m_listShown = rowsOf(reply);
 }
 
 // --- firmware upgrade ----------------------------------------------------------------
@@ -480,6 +500,7 @@ Reply SimAdapter::query(std::uint32_t which, std::uint32_t length, std::uint64_t
             m_surveyStart = now;
             m_surveyCancelledAt.reset();
             m_survey.clear();
+            m_listShown.reset();
             {
                 std::vector<std::size_t> heard;
                 for (std::size_t i = 0; i < m_radio->size(); ++i)
@@ -497,7 +518,8 @@ Reply SimAdapter::query(std::uint32_t which, std::uint32_t length, std::uint64_t
                 for (std::size_t i : heard)
                     m_survey.push_back(
                         SurveyEntry{i, now + kSurveyChannelMs * m_radio->network(i).channel,
-                                    rawSignal(m_radio->signalAt(i, now), now)});
+                                    m_radio->network(i).surveySignal.value_or(
+                                        rawSignal(m_radio->signalAt(i, now), now))});
             }
             return readAll(0);
         case oid::kBssList:
@@ -610,13 +632,15 @@ Reply SimAdapter::setSelectBss(const std::uint8_t* data, std::uint32_t length, s
     if (length < 4) return fail(kBufferTooShort, 4);
     if (upgrading(now)) return fail(kBusy);
     std::uint32_t index = get32(data);
-    auto entries = visibleEntries(now);
-    if (index >= entries.size()) return fail(kInvalidParameter);
-    const NetworkSetup& n = m_radio->network(entries[index]->network);
-    m_params.ssid = n.ssid;
-    m_params.mode = n.adhoc ? 0 : 1;
-    m_params.channel = n.channel;
-    restartLink(now, n.bssid);
+    // The row the program shows, even when its list was not the driver's own.
+    const std::vector<ListRow> rows = m_listShown ? *m_listShown : rowsOf(bssList(now));
+    if (index >= rows.size()) return fail(kInvalidParameter);
+    const ListRow& row = rows[index];
+    m_params.ssid = row.ssid;
+    if (row.bssType == 1) m_params.mode = 0;
+    if (row.bssType == 2) m_params.mode = 1;
+    if (row.channel >= 1 && row.channel <= 14) m_params.channel = row.channel;
+    restartLink(now, row.bssid);
     return readAll(4);
 }
 

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "simdriver/radio_environment.h"
@@ -63,6 +64,10 @@ class SimAdapter {
     Reply query(std::uint32_t oid, std::uint32_t length, std::uint64_t now);
     Reply set(std::uint32_t oid, const std::uint8_t* data, std::uint32_t length, std::uint64_t now);
 
+    // The BSS list as the program received it (after any injected fault): SELECT_BSS i
+    // joins the network row i of that list shows.
+    void noteBssListShown(const std::vector<std::uint8_t>& reply);
+
     // Control.
     std::optional<std::uint8_t> forcedState;
     // The management status (bytes 51 to 54) read while the forced state is 241; none:
@@ -97,6 +102,14 @@ class SimAdapter {
         std::uint64_t revealAt;
         std::uint8_t signalRaw;
     };
+    // One row of a BSS list as a program reads it.
+    struct ListRow {
+        Mac bssid{};
+        std::string ssid;
+        std::uint8_t channel = 0;
+        std::uint8_t bssType = 0;
+    };
+    static std::vector<ListRow> rowsOf(const std::vector<std::uint8_t>& list);
     enum class Dfu { kIdle, kStarted, kDetected, kErasing, kBlankChecked, kProgrammed };
 
     void settle(std::uint64_t now);
@@ -130,6 +143,8 @@ class SimAdapter {
     std::uint64_t m_surveyStart = 0;
     std::optional<std::uint64_t> m_surveyCancelledAt;
     std::vector<SurveyEntry> m_survey;
+    // The last list a program read since the survey started; none: the list as it reads now.
+    std::optional<std::vector<ListRow>> m_listShown;
 
     std::array<std::uint32_t, 12> m_counters{};
     std::uint64_t m_accruedTo = 0;

@@ -343,6 +343,7 @@ Reply SimDriver::request(std::uint32_t client, std::uint32_t handle, std::uint32
     if (type == 1) r.data.clear();
     if (r.data.size() > length) r.data.resize(length);
     if (r.status != kOk) r.data.clear();
+    if (type == 0 && which == oid::kBssList && r.status == kOk) adapter->noteBssListShown(r.data);
     return finish(r);
 }
 

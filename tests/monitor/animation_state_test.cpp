@@ -165,19 +165,32 @@ TEST_F(AnimationEngine, StopEndsALongDelayAtOnce) {
     EXPECT_EQ(Surface().colorAt(0, 0), kRed);
 }
 
-TEST_F(AnimationEngine, AFrameWithoutDelayWaitsTheWrappedProduct) {
+TEST_F(AnimationEngine, FramesWithoutAControlBlockShowForTheShortestDelay) {
+    // No graphic control block: no delay at all. Ten times its marker would wrap to
+    // 4294967286 ms and freeze the logo for 49 days; such a frame shows 100 ms, as a
+    // delay of 0 does. The last frame has a block of its own, so both kinds meet.
     GifFrame a = solidFrame(0, 0, 2, 2, 0, 0, 0);
     a.control = false;
     GifFrame b = solidFrame(0, 0, 2, 2, 1, 0, 0);
     b.control = false;
-    Prepare(buildGif(2, 2, kPalette, {a, b}));
-    ASSERT_EQ(m_state->m_frames[0].nDelay, 0xFFFFFFFFu);
+    GifFrame c = solidFrame(0, 0, 2, 2, 2, 30, 0);
+    Prepare(buildGif(2, 2, kPalette, {a, b, c}));
+    ASSERT_EQ(m_state->m_frames[0].nDelay, CGifParser::kNoDelay);
+    ASSERT_EQ(m_state->m_frames[1].nDelay, CGifParser::kNoDelay);
+    const DWORD t0 = GetTickCount();
     StartThread();
-    Sleep(4294967285u);
-    EXPECT_EQ(m_shown.size(), 1u);
-    Sleep(2);
-    EXPECT_EQ(m_shown.size(), 2u);
+    Sleep(50);
+    EXPECT_EQ(Surface().colorAt(0, 0), kRed);
+    Sleep(100);  // 150
     EXPECT_EQ(Surface().colorAt(0, 0), kGreen);
+    Sleep(100);  // 250
+    EXPECT_EQ(Surface().colorAt(0, 0), kBlue);
+    Sleep(300);  // 550: the next pass began at 500
+    EXPECT_EQ(Surface().colorAt(0, 0), kRed);
+    ASSERT_GE(m_shown.size(), 4u);
+    EXPECT_EQ(m_shown[1] - t0, 100u);
+    EXPECT_EQ(m_shown[2] - t0, 200u);
+    EXPECT_EQ(m_shown[3] - t0, 500u);
 }
 
 TEST_F(AnimationEngine, PaintingCopiesTheSurfaceWhileTheThreadDraws) {

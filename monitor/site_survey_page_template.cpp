@@ -1,0 +1,26 @@
+#include "monitor/site_survey_page_template.h"
+
+#include "monitor/dialog_item.h"
+#include "monitor/site_survey_page.h"
+#include "platform/afx/clistctrl.h"
+#include "platform/windowing/window_styles.h"
+
+skyglass::platform::DialogTemplate SiteSurveyPageTemplate() {
+    constexpr DWORD kButton = WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
+
+    skyglass::platform::DialogTemplate d;
+    d.style = WS_CHILD | WS_VISIBLE;
+    d.exStyle = WS_EX_TRANSPARENT;
+    d.x = 15;
+    d.y = 25;
+    d.cx = 229;
+    d.cy = 192;
+    d.items = {
+        DialogItem(IDC_SURVEY_RESCAN, "Button", "&Re-Scan", 167, 145, 50, 14, kButton),
+        DialogItem(IDC_SURVEY_LIST, "SysListView32", "", 5, 7, 211, 134,
+                   WS_VISIBLE | WS_TABSTOP | WS_BORDER | LVS_REPORT | LVS_AUTOARRANGE),
+        // Never shown: the cancel command comes only from the Escape key.
+        DialogItem(IDCANCEL, "Button", "&Cancel", 117, 145, 50, 14, WS_TABSTOP | BS_PUSHBUTTON),
+    };
+    return d;
+}
