@@ -14,7 +14,10 @@ waits longer than the event it waits for (with a generous limit).
   upgrade         the firmware utility upgrades the USB adapter while the monitor runs with
                   its dialog open: the monitor closes the dialog and removes its icon while
                   the station state is 12 (upgrade), and shows it again when the upgrade
-                  has ended; the driver then reports the image's firmware version
+                  has ended; the driver then reports the image's firmware version, and
+                  so does the monitor's About page
+  config-restart  a network name applied in the monitor's Configuration page outlives a
+                  driver restart (the driver reads it again from the registry)
   docs-example    the black-box example of docs/headless-script.md, with its scenario, runs
                   and passes (the test clock: the driver is in the program)
   console         a person at a terminal types commands to the monitor (--console): help,
@@ -263,8 +266,11 @@ def case_upgrade(c):
     service.wait_for("wlansim: serving")
 
     # The monitor opens its dialog and waits; the upgrade must close it.
+    # Afterwards its About page shows the firmware the upgrade wrote.
     monitor = c.monitor("monitor", script="wait 5000\nexpect tray 1\ntray double-click\n"
-                                          "wait 35000\nexpect no-dialog\nexpect tray 1\n")
+                                          "wait 35000\nexpect no-dialog\nexpect tray 1\n"
+                                          "tray right-click\nmenu choose \"About...\"\n"
+                                          "wait 3000\nexpect text 1067 \"1.2.3.4\"\n")
     monitor.wait_for("tray add id=1")
     monitor.wait_for("open dialog")
 
@@ -288,6 +294,23 @@ def case_upgrade(c):
         raise Failure("the monitor's script failed")
     if "firmware 1.2.3.4" not in c.wlansim("state", "0"):
         raise Failure("the adapter does not report the new firmware version")
+
+
+def case_config_survives_restart(c):
+    # A person changes the network name on the Configuration page and applies it; the
+    # driver restarts (reading its parameters from the registry) and still joins it.
+    c.serve()
+    erase = "key back\n" * len("Kovix Office")
+    m = c.monitor(script="wait 5000\nexpect tray 1\ntray double-click\nwait 1000\n"
+                         "pick 1003 1\nwait 500\nfocus 1100\nkey end\n" + erase +
+                         "type 1100 \"Kovix Guest\"\nclick \"Apply\"\nwait 3000\n"
+                         "expect selection 1003 0\n"
+                         "driver restart\nwait 9000\nclick 1103\nwait 1000\n")
+    if m.finish(90) != 0:
+        raise Failure("the monitor's script failed")
+    state = c.wlansim("state", "0")
+    if "Kovix Guest" not in state:
+        raise Failure(f"after the restart the adapter is not on the applied network: {state}")
 
 
 def case_docs_example(c):
@@ -318,6 +341,7 @@ def case_docs_example(c):
 CASES = {
     "upgrade": case_upgrade,
     "docs-example": case_docs_example,
+    "config-restart": case_config_survives_restart,
     "console": case_console,
     "icon": case_icon,
     "unplug-plug": case_unplug_plug,
