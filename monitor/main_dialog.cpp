@@ -105,7 +105,7 @@ void CMainDialog::SelectPage(int index) {
 void CMainDialog::FillAdapterCombo() {
     if (!m_cboAdapters.GetSafeHwnd()) return;
     m_cboAdapters.ResetContent();
-    for (const auto& adapter : m_adapters)
+    for (const auto& adapter : GetAdapters())
         m_cboAdapters.AddString(adapter->GetDisplayName().c_str());
     m_cboAdapters.SetCurSel(m_nCurAdapter);
 }

@@ -43,7 +43,7 @@ class CMainDialog : public CDialog, public CAdapterAccess {
     // of the index as a child of this dialog, records it in g_pCurrentPage and
     // m_nCurrentPage and selects its tab. An index outside 0 to 4 makes no page.
     void SelectPage(int index);
-    // Fills the adapter list control with the display names of m_adapters, in order, and
+    // Fills the adapter list control with the display names of the adapters, in order, and
     // selects entry m_nCurAdapter.
     void FillAdapterCombo();
     // 1 disables the Apply button; any other value enables it.
