@@ -8,6 +8,16 @@
 #include "monitor/language_file.h"
 #include "monitor/main_dialog.h"
 #include "monitor/skyglass_app.h"
+// The pages' headers, one line each where its placeholder stands:
+#include "monitor/status_page.h"
+
+// (Site Survey page header)
+
+#include "monitor/config_page.h"
+
+#include "monitor/security_page.h"
+
+// (About page header)
 
 // Plain values: set before any constructor runs.
 CMainFrame* g_pMainFrame = nullptr;
@@ -39,5 +49,17 @@ CString g_strWepKey[4];
 CSkyglassApp theApp;
 
 // 6. The pages and the main dialog: Status, Site Survey, the main dialog, Configuration,
-//    Security, About. The main dialog's constructor records itself in g_pMainDialog.
+//    Security, About. Each page registers itself under its tab (monitor_page.h); a page
+//    not defined here leaves its tab empty. The main dialog's constructor records itself
+//    in g_pMainDialog.
+CStatusPage g_statusPage;
+
+// (Site Survey page definition)
+
 CMainDialog g_mainDialog;
+
+CConfigPage g_configPage;
+
+CSecurityPage g_securityPage;
+
+// (About page definition)

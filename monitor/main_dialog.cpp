@@ -1,10 +1,13 @@
 #include "monitor/main_dialog.h"
 
+#include "adapter/driver_codes.h"
+#include "adapter/record_requests.h"
 #include "monitor/globals.h"
 #include "monitor/language_file.h"
 #include "platform/afx/cwinapp.h"
 #include "platform/afx/data_exchange.h"
 #include "platform/afx/data_exchange_functions.h"
+#include "platform/afx/message_box.h"
 
 CMainDialog::CMainDialog() : CDialog(IDD_MAIN_DIALOG) {
     g_pMainDialog = this;
@@ -17,10 +20,16 @@ CMainDialog::~CMainDialog() {
 }
 
 const MessageMap* CMainDialog::GetMessageMap() const {
-    static const MessageMap map{CDialog::GetMessageMap(),
-                                {
-                                    msgmap::onPaint(&CMainDialog::OnPaint),
-                                }};
+    static const MessageMap map{
+        CDialog::GetMessageMap(),
+        {
+            msgmap::onPaint(&CMainDialog::OnPaint),
+            msgmap::onCbnDropDown(IDC_ADAPTER_COMBO, &CMainDialog::OnAdapterDropDown),
+            msgmap::onCbnSelChange(IDC_ADAPTER_COMBO, &CMainDialog::OnAdapterSelChange),
+            msgmap::onNotify(TCN_SELCHANGE, IDC_PAGE_TAB, &CMainDialog::OnTabSelChange),
+            msgmap::onBnClicked(IDC_APPLY, &CMainDialog::OnApplyButton),
+            msgmap::onBnClicked(IDC_OK_BUTTON, &CMainDialog::OnOkButton),
+        }};
     return &map;
 }
 
@@ -55,7 +64,7 @@ BOOL CMainDialog::OnInitDialog() {
         m_tabPages.InsertItem(i, g_languageFile.GetUiText(kTabs[i][0], kTabs[i][1]));
     SetWindowText(g_languageFile.GetUiText("DlgTitle", "Solvane QX300 USB Adapter Utility"));
     m_btnCancel.SetWindowText(g_languageFile.GetUiText("CancelButon", "Cancel"));
-    // Looked up as the original did; the adapter list control stays hidden whatever it says.
+    // Looked up and not used: the adapter list control is shown by the number of adapters.
     (void)g_languageFile.GetUiText("ShowAdaptersList", "1");
 
     FillAdapterCombo();
@@ -92,14 +101,118 @@ void CMainDialog::OnCancel() {
 }
 
 void CMainDialog::SelectPage(int index) {
-    if (g_pCurrentPage && g_pCurrentPage->GetSafeHwnd()) g_pCurrentPage->DestroyWindow();
+    // Whatever asks for the switch, the page shown takes its edits along.
+    if (g_pCurrentPage && g_pCurrentPage->HasPageWindow()) g_pCurrentPage->OnLeavePage(false);
+    ShowPage(index);
+}
+
+void CMainDialog::ShowPage(int index) {
+    if (g_pCurrentPage && g_pCurrentPage->HasPageWindow()) g_pCurrentPage->DestroyWindow();
+    g_pCurrentPage = nullptr;
     if (CMonitorPage* page = GetPage(index)) {
-        page->Create(page->TemplateId(), this);
-        g_pCurrentPage = page;
+        // A page whose window could not be made is not the page shown: the poll would
+        // refresh a page with no window.
+        if (page->Create(page->TemplateId(), this) && page->HasPageWindow()) g_pCurrentPage = page;
     }
     m_nCurrentPage = index;
     // Selecting from code raises no notification.
     if (m_tabPages.GetSafeHwnd()) m_tabPages.SetCurSel(index);
+}
+
+void CMainDialog::OnTabSelChange(NMHDR*, LRESULT* result) {
+    if (result) *result = 0;
+    if (g_pCurrentPage && g_pCurrentPage == GetPage(PAGE_SITE_SURVEY) &&
+        g_pCurrentPage->IsFollowingSurvey()) {
+        m_tabPages.SetCurSel(PAGE_SITE_SURVEY);
+        return;
+    }
+    g_bModifiedAtTabChange = g_bSettingsModified == 1 ? TRUE : FALSE;
+    if (g_pCurrentPage && g_pCurrentPage->HasPageWindow() && !g_pCurrentPage->OnLeavePage(true)) {
+        m_tabPages.SetCurSel(m_nCurrentPage);
+        return;
+    }
+    ShowPage(m_tabPages.GetCurSel());
+}
+
+void CMainDialog::OnAdapterDropDown() {
+    EnumerateAdapters();
+    FillAdapterCombo();
+    TakeCurrentFromList();
+}
+
+void CMainDialog::OnAdapterSelChange() {
+    if (!UpdateData(TRUE)) return;
+    const int selected = m_cboAdapters.GetCurSel();
+    // SelectAdapter invalidates the channel and reads the regulatory domain for the new one.
+    SelectAdapter(selected);
+    if (g_pCurrentPage && g_pCurrentPage->HasPageWindow()) g_pCurrentPage->ReloadForAdapter();
+}
+
+void CMainDialog::ShowFailure(const char* key, const char* text) {
+    AfxMessageBox(g_languageFile.GetUiText(key, text), MB_OK);
+}
+
+bool CMainDialog::OnApply() {
+    EnableApply(1);
+    g_bSettingsModified = FALSE;
+    g_bModifiedAtTabChange = FALSE;
+
+    if (!UpdateData(TRUE)) return false;
+    if (!g_bConfigLoaded && !g_bWepLoaded) return false;
+
+    if (CMonitorPage* shown = g_pCurrentPage; shown && shown->HasPageWindow()) {
+        if (shown == GetPage(PAGE_SITE_SURVEY)) shown->StopSurveyFollowing();
+        if (!shown->TakeOverForApply()) return false;
+    }
+
+    if (g_bWepLoaded) {
+        CMonitorPage* security = GetPage(PAGE_SECURITY);
+        if (!security || !security->BuildWepStepRecord(&m_applyWep)) return false;
+        if (!SendWep(m_channel, m_pCurAdapter, m_applyWep)) {
+            ShowFailure("FailedToSetWepInfoErrorMessage", "Failed to set WEP information");
+            return false;
+        }
+    }
+
+    if (!AssembleConfigRecord()) return false;
+    if (!SendConfig(m_channel, m_pCurAdapter, m_applyConfig)) {
+        ShowFailure("FailedToSetConfigurationErrorMessage", "Failed to set device configuration");
+        return false;
+    }
+
+    WepKeyTexts keys;
+    for (int i = 0; i < kWepKeyCount; ++i) keys[static_cast<std::size_t>(i)] = g_strWepKey[i].str();
+    SaveAllToRegistry(m_applyConfig, m_applyWep, g_bConfigLoaded != FALSE, g_bWepLoaded != FALSE,
+                      keys);
+    SelectPage(PAGE_STATUS);
+    g_bConfigLoaded = FALSE;
+    g_bWepLoaded = FALSE;
+    return true;
+}
+
+bool CMainDialog::AssembleConfigRecord() {
+    if (g_bConfigLoaded) {
+        CMonitorPage* config = GetPage(PAGE_CONFIG);
+        if (config && config->BuildConfigStepRecord(&m_applyConfig)) return true;
+    }
+    CMonitorPage* status = GetPage(PAGE_STATUS);
+    if (status && status->LastConfigRecord(&m_applyConfig)) return true;
+    // No record read in this run (the dialog opened on About): an all-zero record would
+    // overwrite the driver's configuration, so send what the driver holds now.
+    if (QueryConfig(m_channel, m_pCurAdapter, &m_applyConfig)) return true;
+    ShowFailure("FailedToSetConfigurationErrorMessage", "Failed to set device configuration");
+    return false;
+}
+
+void CMainDialog::OnOkButton() {
+    if (CMonitorPage* survey = GetPage(PAGE_SITE_SURVEY)) survey->StopSurveyFollowing();
+    EnableApply(1);
+    OnApply();
+    g_bConfigLoaded = FALSE;
+    g_bWepLoaded = FALSE;
+    g_bSettingsModified = FALSE;
+    g_bModifiedAtTabChange = FALSE;
+    OnCancel();
 }
 
 void CMainDialog::FillAdapterCombo() {
@@ -108,6 +221,13 @@ void CMainDialog::FillAdapterCombo() {
     for (const auto& adapter : GetAdapters())
         m_cboAdapters.AddString(adapter->GetDisplayName().c_str());
     m_cboAdapters.SetCurSel(m_nCurAdapter);
+    ShowAdapterListWhenChoosing();
+}
+
+void CMainDialog::ShowAdapterListWhenChoosing() {
+    const bool choice = m_nAdapters >= 2;
+    m_cboAdapters.ShowWindow(choice ? SW_SHOW : SW_HIDE);
+    m_cboAdapters.EnableWindow(choice ? TRUE : FALSE);
 }
 
 void CMainDialog::EnableApply(int flag) {
@@ -120,12 +240,11 @@ bool CMainDialog::HasWindow() const {
 }
 
 void CMainDialog::SetPage(int index, CMonitorPage* page) {
-    if (index >= 0 && index < kPageCount) m_pages[static_cast<std::size_t>(index)] = page;
+    CMonitorPage::RegisterPage(index, page);
 }
 
 CMonitorPage* CMainDialog::GetPage(int index) const {
-    if (index < 0 || index >= kPageCount) return nullptr;
-    return m_pages[static_cast<std::size_t>(index)];
+    return CMonitorPage::PageAt(index);
 }
 
 void CMainDialog::OnPaint() {

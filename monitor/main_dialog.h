@@ -14,8 +14,20 @@
 // - m_bOpenOnAbout chooses the first page (About instead of Status); SelectPage(index)
 //   switches pages while it is open.
 // - FillAdapterCombo() after the frame rebuilt the adapter list while the dialog is open.
-
-#include <array>
+//
+// What the pages rely on (their hooks: monitor_page.h):
+// - A page switch by any path first lets the page shown take its edits along
+//   (OnLeavePage); only the user's tab pick may be refused by the page.
+// - Apply, in order: disable Apply and clear the change flags; the data exchange; stop
+//   when neither g_bConfigLoaded nor g_bWepLoaded is set; take over the page shown
+//   (TakeOverForApply; the Site Survey page stops following); the WEP step while
+//   g_bWepLoaded (the Security page's BuildWepStepRecord, sent here); the configuration
+//   step (the Configuration page's BuildConfigStepRecord while g_bConfigLoaded, else the
+//   Status page's LastConfigRecord, else the record queried from the driver now); after
+//   both succeeded the registry save, the Status page, and the load flags cleared. A stop
+//   keeps the flags and the page.
+// - m_savedSecurity is SavedSecurityState: the Security page writes it when it is left
+//   or taken over and reads it when it loads again in the same opening.
 
 #include "adapter/adapter_access.h"
 #include "monitor/monitor_ids.h"
@@ -24,6 +36,13 @@
 #include "platform/afx/ccombobox.h"
 #include "platform/afx/cdialog.h"
 #include "platform/afx/ctabctrl.h"
+
+// The Security page's state as it stood when that page was last left or applied.
+struct SavedSecurityState {
+    BYTE defaultKey = 0;       // default (transmit) key index, 0 to 3
+    WORD authType = 0;         // authentication type of the WEP record
+    BYTE encryptionLevel = 0;  // 0 off, 1 40/64-bit, 2 128-bit
+};
 
 class CMainDialog : public CDialog, public CAdapterAccess {
   public:
@@ -39,9 +58,11 @@ class CMainDialog : public CDialog, public CAdapterAccess {
     void DoDataExchange(CDataExchange* dx) override;
     const MessageMap* GetMessageMap() const override;
 
-    // Shows page `index` (0 to 4): destroys the window of the page shown, makes the page
-    // of the index as a child of this dialog, records it in g_pCurrentPage and
-    // m_nCurrentPage and selects its tab. An index outside 0 to 4 makes no page.
+    // Shows page `index` (0 to 4): the page shown takes its edits along (it cannot refuse
+    // here), its window is destroyed, the page of the index is made as a child of this
+    // dialog and recorded in g_pCurrentPage, and m_nCurrentPage and the tab follow. An
+    // index outside 0 to 4, or a page whose window cannot be made, leaves g_pCurrentPage
+    // null.
     void SelectPage(int index);
     // Fills the adapter list control with the display names of the adapters, in order, and
     // selects entry m_nCurAdapter.
@@ -56,6 +77,18 @@ class CMainDialog : public CDialog, public CAdapterAccess {
     CMonitorPage* GetPage(int index) const;
 
     void OnPaint();
+    // The user picked a tab (TCN_SELCHANGE of 1003).
+    void OnTabSelChange(NMHDR* header, LRESULT* result);
+    // The user opens the adapter list: the list is rebuilt and the control refilled.
+    void OnAdapterDropDown();
+    // The user chose an adapter: it becomes current and the page shown reloads.
+    void OnAdapterSelChange();
+    // Apply (button 1102, and OK's first step). Returns true when something was sent and
+    // every request succeeded; false when it stopped (nothing loaded included).
+    bool OnApply();
+    void OnApplyButton() { OnApply(); }
+    // OK (button 1103): Apply, then close whatever Apply did.
+    void OnOkButton();
 
     // The dialog's controls, bound by the data exchange.
     CButton m_btnOk;          // 1103
@@ -72,6 +105,20 @@ class CMainDialog : public CDialog, public CAdapterAccess {
     HICON m_hIconWeak = nullptr;
     HICON m_hIconNotOk = nullptr;
 
+    // SavedSecurityState.
+    SavedSecurityState m_savedSecurity;
+    // The records Apply assembles and sends.
+    WepRecord m_applyWep;
+    DeviceConfigRecord m_applyConfig;
+
   private:
-    std::array<CMonitorPage*, kPageCount> m_pages{};
+    // Destroys the window of the page shown and makes page `index` (SelectPage without
+    // the page's leave).
+    void ShowPage(int index);
+    // The configuration step's record into m_applyConfig; false (after the message) when
+    // there is none to send.
+    bool AssembleConfigRecord();
+    void ShowFailure(const char* key, const char* text);
+    // The adapter list control is shown and enabled only with a choice to make.
+    void ShowAdapterListWhenChoosing();
 };

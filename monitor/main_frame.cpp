@@ -1,6 +1,6 @@
 #include "monitor/main_frame.h"
 
-#include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -38,12 +38,36 @@ constexpr BYTE kOkSignalFrom = 25;
 constexpr UINT kTrayFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
 constexpr std::size_t kTipMax = 63;
 
+bool IsDigits(const std::string& text) {
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 HICON LoadIconFile(const CString& path) {
     return static_cast<HICON>(
         LoadImageA(nullptr, path, IMAGE_ICON, 0, 0, LR_LOADFROMFILE | LR_DEFAULTSIZE));
 }
 
 }  // namespace
+
+UINT PollPeriodFromText(LPCSTR text) {
+    const std::string digits = text ? text : "";
+    // Ten digits at most: anything longer is beyond the largest period anyway.
+    if (!IsDigits(digits) || digits.size() > 10) return kDefaultPollPeriodMs;
+    const unsigned long long value = std::stoull(digits);
+    if (value < kMinPollPeriodMs || value > kMaxPollPeriodMs) return kDefaultPollPeriodMs;
+    return static_cast<UINT>(value);
+}
+
+std::size_t TipLength(LPCSTR tip) {
+    std::size_t length = std::strlen(tip);
+    if (length <= kTipMax) return length;
+    length = kTipMax;
+    // Never end inside a UTF-8 character: back up over its continuation bytes (10xxxxxx)
+    // to the byte that starts it.
+    while (length > 0 && (static_cast<unsigned char>(tip[length]) & 0xC0u) == 0x80u) --length;
+    return length;
+}
 
 CMainFrame::CMainFrame() {
     g_pMainFrame = this;
@@ -101,8 +125,8 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs) {
     m_strToolTip = g_languageFile.GetUiText("ToolTipText", "Wireless LAN Monitor");
     LoadDeviceDescriptions();
 
-    const CString period = g_languageFile.GetUiText("LanguageChangeTimerMsec", "2000");
-    SetTimer(IDT_POLL, static_cast<UINT>(std::atoi(period)));
+    SetTimer(IDT_POLL,
+             PollPeriodFromText(g_languageFile.GetUiText("LanguageChangeTimerMsec", "2000")));
     return 0;
 }
 
@@ -266,11 +290,14 @@ void CMainFrame::PollAdapter() {
 
     m_hPreviousIcon = m_hCurrentIcon;
     m_hCurrentIcon = ChooseIcon();
-    if (m_hCurrentIcon != m_hPreviousIcon) UpdateTrayIcon(m_hCurrentIcon, m_strToolTip);
+    // An icon the tray refused (a host not ready, or restarted) is added again.
+    if (m_hCurrentIcon != m_hPreviousIcon || !m_bIconShown)
+        UpdateTrayIcon(m_hCurrentIcon, m_strToolTip);
 
     if (state == STATION_STOPPED && g_pCurrentPage) g_pCurrentPage->StopSurveyFollowing();
 
-    if (dialog->HasWindow() && g_pCurrentPage) g_pCurrentPage->OnPollRefresh();
+    if (dialog->HasWindow() && g_pCurrentPage && g_pCurrentPage->HasPageWindow())
+        g_pCurrentPage->OnPollRefresh();
 
     if (state == STATION_STOPPED && GetSkyglassApp()->m_nOsKind == OS_KIND_WIN95) {
         // Windows 95 ends the monitor here, saving nothing.
@@ -319,19 +346,18 @@ BOOL CMainFrame::UpdateTrayIcon(HICON icon, LPCSTR toolTip) {
     data.uCallbackMessage = g_nIconPressedMsg;
     data.hIcon = icon;
     if (toolTip) {
-        const std::size_t length = std::min(std::strlen(toolTip), kTipMax);
+        const std::size_t length = TipLength(toolTip);
         std::memcpy(data.szTip, toolTip, length);
         data.szTip[length] = '\0';
     }
-    DWORD message;
-    if (icon) {
-        message = m_bIconShown ? NIM_MODIFY : NIM_ADD;
-        m_bIconShown = TRUE;
-    } else {
-        message = NIM_DELETE;
+    if (!icon) {
         m_bIconShown = FALSE;
+        return Shell_NotifyIcon(NIM_DELETE, &data);
     }
-    return Shell_NotifyIcon(message, &data);
+    const BOOL ok = Shell_NotifyIcon(m_bIconShown ? NIM_MODIFY : NIM_ADD, &data);
+    // Refused: not shown, so the next poll adds it.
+    m_bIconShown = ok ? TRUE : FALSE;
+    return ok;
 }
 
 void CMainFrame::OnClose() {

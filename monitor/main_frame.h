@@ -7,9 +7,23 @@
 // Made by the document template (dynamic creation); deletes itself when its window is
 // destroyed.
 
+#include <cstddef>
+
 #include "adapter/device_config_record.h"
 #include "platform/afx/cframewnd.h"
 #include "platform/afx/cmenu.h"
+
+// The poll period of "LanguageChangeTimerMsec": a text of decimal digits alone naming 10
+// to 2147483647 ms; any other text (a sign, blanks, letters, out of range) gives the
+// default of 2000 ms.
+inline constexpr UINT kDefaultPollPeriodMs = 2000;
+inline constexpr UINT kMinPollPeriodMs = 10;
+inline constexpr UINT kMaxPollPeriodMs = 0x7FFFFFFF;
+UINT PollPeriodFromText(LPCSTR text);
+
+// The bytes of `tip` the tray icon takes: all of it up to 63 bytes, else 63 bytes or
+// fewer so that no UTF-8 character is split.
+std::size_t TipLength(LPCSTR tip);
 
 class CMainFrame : public CFrameWnd {
   public:
@@ -28,9 +42,9 @@ class CMainFrame : public CFrameWnd {
     // One poll of the current adapter (what each tick of either timer runs).
     void PollAdapter();
 
-    // Adds, modifies or (null icon) deletes the tray icon with `toolTip` cut to 63
-    // characters. Returns Shell_NotifyIcon's result; the shown flag follows the request
-    // whatever the result, so a failed add is followed by modifications.
+    // Adds, modifies or (null icon) deletes the tray icon with `toolTip` cut by TipLength.
+    // Returns Shell_NotifyIcon's result. The icon counts as shown only after an add or
+    // modify that succeeded, so the poll adds a refused icon again at its next tick.
     BOOL UpdateTrayIcon(HICON icon, LPCSTR toolTip);
 
     CStatusBar m_wndStatusBar;

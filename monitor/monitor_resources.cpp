@@ -4,6 +4,9 @@
 #include <span>
 
 #include "monitor/monitor_ids.h"
+#include "monitor/config_page_template.h"
+#include "monitor/security_page_template.h"
+#include "monitor/status_page_template.h"
 #include "platform/afx/cframewnd.h"
 #include "platform/afx/resources.h"
 #include "platform/windowing/window_styles.h"
@@ -81,6 +84,10 @@ void RegisterMonitorResources() {
 
     table.addDialog(IDD_ABOUTBOX, aboutBox());
     table.addDialog(IDD_MAIN_DIALOG, mainDialog());
+    // The pages, one line each.
+    table.addDialog(IDD_STATUS_PAGE, StatusPageTemplate());
+    table.addDialog(IDD_CONFIG_PAGE, ConfigPageTemplate());
+    table.addDialog(IDD_SECURITY_PAGE, SecurityPageTemplate());
 
     table.addString(AFX_IDS_APP_TITLE, "Skyglass");
     table.addString(IDP_SOCKETS_INIT_FAILED, "Windows sockets initialization failed.");

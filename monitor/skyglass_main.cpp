@@ -1,7 +1,7 @@
 // The skyglass program: the tray monitor. With a display it shows itself through the GTK
 // backend (when this build has it), else through the headless backend's console view,
-// which prints each tray change with its tooltip. It talks to a wlansim service when one
-// runs on this desktop, else to the simulated adapter built into the program.
+// which prints each tray change with its tooltip. It talks to the desktop's shared wlansim
+// service, starting one when none runs.
 
 #include <cstdio>
 #include <cstring>
@@ -33,9 +33,16 @@ constexpr const char kUsage[] =
     "  --backend=NAME       gtk or headless (default: gtk when a display is present)\n"
     "  --console            print the tray and dialogs as text lines (headless)\n"
     "  --script=FILE        drive the program from a script of actions and checks\n"
+    "                       (with --console on a terminal and no script: type them)\n"
+    "  --driver=NAME        shared (default), service or embedded (default\n"
+    "                       $SKYGLASS_DRIVER); see below\n"
+    "  --scenario=FILE      the embedded driver plays this scenario file\n"
     "  --help               show this text\n"
     "\n"
-    "The adapter is the one of a running 'wlansim serve', else a simulated one built in.\n";
+    "The adapter is the desktop's shared driver: the running 'wlansim serve' of this state\n"
+    "root, which the first program started (with the same state root and Windows version)\n"
+    "when none ran. --driver=embedded, a scenario file or a script on the test clock use a\n"
+    "driver inside the program instead; when there is no driver, there is no adapter.\n";
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -11,14 +11,23 @@ library, so the same files come out on every machine.
   tray_notok_166.ico
   skyglass_128.ico      program icon of the monitor, 32 x 32 and 16 x 16
   flashwise_128.ico     program icon of the firmware utility, 32 x 32 and 16 x 16
+  setup_103.ico         program icon of the launcher, 32 x 32 and 16 x 16
 
 Run: python3 resources/make_artwork.py [output folder]
+
+With --hicolor FOLDER it writes instead the program icons for the desktop's icon theme,
+drawn at each size from the same shapes:
+
+  FOLDER/<n>x<n>/apps/skyglass.png and flashwise.png, n = 16, 22, 24, 32, 48, 64, 128, 256
+
+Run: python3 resources/make_artwork.py --hicolor build/hicolor
 """
 
 import math
 import os
 import struct
 import sys
+import zlib
 
 # --------------------------------------------------------------------------- canvas
 
@@ -382,6 +391,32 @@ def write_ico(canvases, path):
         f.write(data)
 
 
+# --------------------------------------------------------------------------- PNG writer
+
+
+def write_png(canvas, path):
+    """8-bit RGBA, straight alpha, no filtering."""
+    w, h = canvas.width, canvas.height
+    raw = bytearray()
+    for y in range(h):
+        raw.append(0)
+        for x in range(w):
+            r, g, b, a = canvas.px[y][x]
+            raw += bytes((int(round(r * 255)), int(round(g * 255)), int(round(b * 255)),
+                          int(round(a * 255))))
+
+    def chunk(kind, body):
+        return (struct.pack(">I", len(body)) + kind + body +
+                struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF))
+
+    data = b"\x89PNG\r\n\x1a\n"
+    data += chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0))
+    data += chunk(b"IDAT", zlib.compress(bytes(raw), 9))
+    data += chunk(b"IEND", b"")
+    with open(path, "wb") as f:
+        f.write(data)
+
+
 # --------------------------------------------------------------------------- artwork
 
 NAVY = rgb(18, 46, 104)
@@ -488,7 +523,38 @@ def flashwise_icon(size):
     return c
 
 
+def setup_icon(size):
+    """A box being unpacked: a carton with its lid open and a green arrow rising out."""
+    c = Canvas(size, size)
+    s = size / 32.0
+    c.draw(*round_rect(5 * s, 14 * s, 27 * s, 30 * s, 1.5 * s), solid(rgb(150, 104, 52)))
+    c.draw(*round_rect(7 * s, 16 * s, 25 * s, 28 * s, 1.0 * s),
+           lambda x, y: mix(rgb(214, 164, 96), rgb(180, 130, 70), (y - 16 * s) / (12 * s)))
+    c.draw(*polygon([(5 * s, 14 * s), (1 * s, 9 * s), (10 * s, 9 * s), (13 * s, 14 * s)]),
+           solid(rgb(194, 146, 84)))
+    c.draw(*polygon([(27 * s, 14 * s), (31 * s, 9 * s), (22 * s, 9 * s), (19 * s, 14 * s)]),
+           solid(rgb(194, 146, 84)))
+    arrow = polygon([(13 * s, 22 * s), (19 * s, 22 * s), (19 * s, 11 * s), (24 * s, 11 * s),
+                     (16 * s, 2 * s), (8 * s, 11 * s), (13 * s, 11 * s)])
+    c.draw(*arrow, lambda x, y: mix(rgb(60, 190, 90), rgb(20, 130, 50), y / (22 * s)))
+    return c
+
+
+HICOLOR_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
+
+
+def write_hicolor(folder):
+    for size in HICOLOR_SIZES:
+        apps = os.path.join(folder, f"{size}x{size}", "apps")
+        os.makedirs(apps, exist_ok=True)
+        write_png(monitor_icon(size), os.path.join(apps, "skyglass.png"))
+        write_png(flashwise_icon(size), os.path.join(apps, "flashwise.png"))
+
+
 def main():
+    if len(sys.argv) == 3 and sys.argv[1] == "--hicolor":
+        write_hicolor(sys.argv[2])
+        return
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.abspath(__file__))
     write_gif(logo(), BUTTON_FACE, os.path.join(out, "logo_180.gif"))
     write_ico([tray_icon("weak")], os.path.join(out, "tray_weak_164.ico"))
@@ -496,6 +562,7 @@ def main():
     write_ico([tray_icon("notok")], os.path.join(out, "tray_notok_166.ico"))
     write_ico([monitor_icon(32), monitor_icon(16)], os.path.join(out, "skyglass_128.ico"))
     write_ico([flashwise_icon(32), flashwise_icon(16)], os.path.join(out, "flashwise_128.ico"))
+    write_ico([setup_icon(32), setup_icon(16)], os.path.join(out, "setup_103.ico"))
 
 
 if __name__ == "__main__":

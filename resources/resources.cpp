@@ -12,6 +12,7 @@ SKYGLASS_ASSET(tray_ok_165_ico)
 SKYGLASS_ASSET(tray_notok_166_ico)
 SKYGLASS_ASSET(skyglass_128_ico)
 SKYGLASS_ASSET(flashwise_128_ico)
+SKYGLASS_ASSET(setup_103_ico)
 #undef SKYGLASS_ASSET
 }  // namespace assets
 
@@ -37,6 +38,7 @@ const Entry kEntries[] = {
     {Program::Monitor, Kind::Gif, kLogoGif, assets::logo_180_gif, &assets::logo_180_gif_size},
     {Program::Flashwise, Kind::Icon, kProgramIcon, assets::flashwise_128_ico,
      &assets::flashwise_128_ico_size},
+    {Program::Setup, Kind::Icon, kSetupIcon, assets::setup_103_ico, &assets::setup_103_ico_size},
 };
 
 }  // namespace

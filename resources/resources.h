@@ -10,7 +10,7 @@
 
 namespace skyglass::resources {
 
-enum class Program { Monitor, Flashwise };
+enum class Program { Monitor, Flashwise, Setup };
 enum class Kind { Icon, Gif };
 
 // Ids the programs use.
@@ -19,6 +19,7 @@ inline constexpr int kTrayIconWeak = 164;
 inline constexpr int kTrayIconOk = 165;
 inline constexpr int kTrayIconNotOk = 166;
 inline constexpr int kLogoGif = 180;
+inline constexpr int kSetupIcon = 103;
 
 std::span<const std::byte> find(Program program, Kind kind, int id);
 

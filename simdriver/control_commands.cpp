@@ -23,9 +23,10 @@ const Command kCommands[] = {
      "ADAPTER is a subkey number (0, 0003) or a service name (KVXW0)."},
     {"unplug", "wlansim unplug ADAPTER",
      "Unplugs the adapter: opening it fails and every request on an open handle fails."},
-    {"state", "wlansim state ADAPTER [CODE|clear]",
+    {"state", "wlansim state ADAPTER [CODE [STATUS]|clear]",
      "Without CODE: prints the adapter's state (station state, link, configuration, counters).\n"
-     "With CODE (0-255, e.g. 12, 16, 18, 240): the station state reads CODE until 'clear'."},
+     "With CODE (0-255, e.g. 12, 16, 18, 240): the station state reads CODE until 'clear'.\n"
+     "With CODE 241 and STATUS: the configuration record's management status reads STATUS."},
     {"signal",
      "wlansim signal ADAPTER PERCENT|clear\n       wlansim signal --bssid BSSID PERCENT|clear",
      "Sets the signal of the network the adapter has joined (or of one network, by BSSID)\n"
@@ -41,7 +42,7 @@ const Command kCommands[] = {
      "  long [N]        the reply counts N bytes (default: record size + 1)\n"
      "  level [N]       a WEP record reports encryption level N (default 3)\n"
      "  value HEX       the reply is these bytes (e.g. 0528)\n"
-     "  delay MS        the request completes MS milliseconds later\n"
+     "  delay MS        the request completes MS milliseconds later (MS at most 25000)\n"
      "  drop            the connection drops without an answer\n"
      "--times N limits the fault to the next N requests of that OID."},
     {"restart", "wlansim restart",
@@ -173,18 +174,26 @@ ControlResult runControlCommand(SimDriver& driver, const std::vector<std::string
         return {0, ""};
     }
     if (cmd == "state") {
-        if (args.size() < 2 || args.size() > 3)
-            return usage(cmd, "an adapter and at most one code");
+        if (args.size() < 2 || args.size() > 4)
+            return usage(cmd, "an adapter, a code and, with 241, a status code");
         if (auto r = adapterArg(1, &index)) return *r;
         if (args.size() == 2) return {0, describe(*driver.status(index))};
         if (args[2] == "clear") {
+            if (args.size() == 4) return usage(cmd, "'clear' takes no status code");
             driver.forceStationState(index, std::nullopt);
             return {0, ""};
         }
         unsigned long code = 0;
         if (!parseNumber(args[2], 255, &code))
             return usage(cmd, "CODE must be 0 to 255 or 'clear'");
-        driver.forceStationState(index, static_cast<std::uint8_t>(code));
+        std::optional<std::uint32_t> status;
+        if (args.size() == 4) {
+            unsigned long number = 0;
+            if (code != 241 || !parseNumber(args[3], 0xFFFFFFFFul, &number))
+                return usage(cmd, "a STATUS (0 to 4294967295) goes only with CODE 241");
+            status = static_cast<std::uint32_t>(number);
+        }
+        driver.forceStationState(index, static_cast<std::uint8_t>(code), status);
         return {0, ""};
     }
     if (cmd == "signal") {
@@ -254,9 +263,13 @@ ControlResult runControlCommand(SimDriver& driver, const std::vector<std::string
                 return usage(cmd, faultKindName(f.kind) + " takes no argument");
             } else {
                 unsigned long n = 0;
-                unsigned long max = f.kind == Fault::Kind::kDelay   ? 600000
+                unsigned long max = f.kind == Fault::Kind::kDelay   ? kMaxDelayMs
                                     : f.kind == Fault::Kind::kLevel ? 255
                                                                     : 0xFFFFFFFF;
+                if (f.kind == Fault::Kind::kDelay && parseNumber(rest[2], 0xFFFFFFFF, &n) &&
+                    n > max)
+                    return usage(cmd, "a delay is at most " + std::to_string(max) +
+                                          " ms (the programs stop waiting after 30 s)");
                 if (!parseNumber(rest[2], max, &n))
                     return usage(cmd, "bad number '" + rest[2] + "'");
                 f.count = static_cast<std::uint32_t>(n);

@@ -6,6 +6,7 @@
 
 #include "platform/win32/registry.h"
 #include "platform/win32/version.h"
+#include "w32n/transport.h"
 #include "w32n/w32n.h"
 
 namespace skyglass::simdriver::driver_registry {
@@ -170,7 +171,7 @@ std::string driverKeyPath(const AdapterSetup& adapter) {
     if (isNt4()) return "System\\CurrentControlSet\\Services\\" + adapter.service + "\\Parameters";
     char number[8];
     std::snprintf(number, sizeof(number), "%04u", adapter.index);
-    std::string base = W32N_GetNetCardRegistryPath();
+    std::string base = w32n::netCardRegistryPath();
     return base + "\\" + (isWin9x() ? adapter.service : std::string(number));
 }
 

@@ -137,6 +137,14 @@ void DriverService::stop() {
     ::unlink(m_options.socketPath.c_str());
 }
 
+std::size_t DriverService::activeConnections() {
+    std::lock_guard lk(m_mutex);
+    std::size_t n = 0;
+    for (const auto& c : m_connections)
+        if (!c->done) ++n;
+    return n;
+}
+
 void DriverService::reap(bool all) {
     std::list<std::unique_ptr<Connection>> finished;
     {

@@ -46,6 +46,8 @@ class DriverService {
     const std::string& socketPath() const { return m_options.socketPath; }
     std::size_t refusedPeers() const { return m_refused; }
     std::size_t malformedFrames() const { return m_malformed; }
+    // Connections open now (programs attached).
+    std::size_t activeConnections();
 
   private:
     struct Connection {

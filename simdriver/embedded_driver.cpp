@@ -1,7 +1,11 @@
 #include "simdriver/embedded_driver.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
+#include "simdriver/driver_script_command.h"
 #include "w32n/status.h"
 #include "w32n/transport.h"
 
@@ -44,16 +48,42 @@ SimDriver& embeddedDriver() {
     return *driver;
 }
 
-void installEmbeddedDriver() {
+namespace {
+
+void installEmbeddedFactory() {
+    registerDriverScriptCommand();
     w32n::setEmbeddedTransportFactory([]() -> std::shared_ptr<w32n::Transport> {
         SimDriver& driver = embeddedDriver();
+        // A scenario file of the program's own ($SKYGLASS_SCENARIO) replaces the built-in
+        // one; one that cannot be read leaves the program with no driver, said on stderr.
+        if (const char* file = std::getenv("SKYGLASS_SCENARIO"); file && *file) {
+            static bool loaded = false;
+            if (!loaded) {
+                Scenario scenario;
+                std::string error;
+                if (!loadScenarioFile(file, &scenario, &error)) {
+                    std::fprintf(stderr, "driver scenario %s: %s\n", file, error.c_str());
+                    return nullptr;
+                }
+                driver.reset(scenario);
+                loaded = true;
+            }
+        }
         driver.start();
         return std::make_shared<EmbeddedTransport>(driver);
     });
 }
 
+}  // namespace
+
+void installEmbeddedDriver() {
+    installEmbeddedFactory();
+    w32n::setSharedServiceStart(true);
+}
+
 void resetEmbeddedDriver(const Scenario& scenario) {
-    if (!w32n::hasEmbeddedTransportFactory()) installEmbeddedDriver();
+    if (!w32n::hasEmbeddedTransportFactory()) installEmbeddedFactory();
+    w32n::setSharedServiceStart(false);
     embeddedDriver().reset(scenario);
     w32n::resetTransport();
 }

@@ -253,9 +253,13 @@ class LineParser {
             } else if (a.key == "back") {
                 if (!number(a, 0, 1ull << 40, &v, error)) return false;
                 n.backAtMs = v;
+            } else if (a.key == "refuse") {
+                if (!number(a, 0, 0xFFFFFFFFull, &v, error)) return false;
+                n.refuseStatus = static_cast<std::uint32_t>(v);
             } else {
                 *error = "unknown network field '" + a.key +
-                         "' (ssid, bssid, channel, signal, quality, wep, key, mode, fade, back)";
+                         "' (ssid, bssid, channel, signal, quality, wep, key, mode, fade, back, "
+                         "refuse)";
                 return false;
             }
         }

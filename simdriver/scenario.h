@@ -30,6 +30,9 @@ struct NetworkSetup {
     bool adhoc = false;
     std::optional<std::uint64_t> fadeAtMs;  // out of range from then on ...
     std::optional<std::uint64_t> backAtMs;  // ... until then
+    // Every join ends in link state 241 with this 802.11 status code (the network turns
+    // the station away), whatever the station's encryption.
+    std::optional<std::uint32_t> refuseStatus;
 };
 
 // The driver parameters an adapter starts with when the registry holds none.

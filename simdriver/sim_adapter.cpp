@@ -79,16 +79,37 @@ int SimAdapter::rawScale() const {
 }
 
 void SimAdapter::start(const DriverParams& params, std::uint64_t now) {
+    abandonUpgrade(now);
     accrue(now);
     m_accruedTo = now;  // the clock may have been switched (a test's clock starts anew)
     m_params = params;
     m_surveyStarted = false;
     m_surveyCancelledAt.reset();
     m_survey.clear();
+    m_usbStarted = false;
+    restartLink(now, std::nullopt);
+}
+
+void SimAdapter::stop(std::uint64_t now) {
+    abandonUpgrade(now);
+}
+
+void SimAdapter::abandonUpgrade(std::uint64_t now) {
+    // An upgrade that finished before this moment keeps its firmware; one still running
+    // is cut off and leaves the firmware as it was.
+    if (now >= m_accruedTo) settle(now);
+    if (m_usbActive) {
+        m_usbActive = false;
+        m_usbStarted = false;
+    }
     m_dfu = Dfu::kIdle;
     m_image.clear();
-    m_usbActive = false;
-    restartLink(now, std::nullopt);
+}
+
+void SimAdapter::upgradeRefused(std::uint64_t now) {
+    settle(now);
+    if (usbRunning(now)) return;  // a running upgrade still answers for itself
+    m_usbStarted = false;
 }
 
 void SimAdapter::restartLink(std::uint64_t now, std::optional<Mac> specificBssid) {
@@ -148,7 +169,10 @@ void SimAdapter::restartLink(std::uint64_t now, std::optional<Mac> specificBssid
     link.bssid = n.bssid;
     link.channel = n.channel;
     link.outcome = Outcome::kConnect;
-    if (n.wep && level == 0) {
+    if (n.refuseStatus) {
+        link.outcome = Outcome::kMgmtError;
+        link.mgmtStatus = *n.refuseStatus;
+    } else if (n.wep && level == 0) {
         link.outcome = Outcome::kMgmtError;
         link.mgmtStatus = 160;
     } else if (!n.wep && level > 0) {
@@ -237,7 +261,11 @@ std::vector<std::uint8_t> SimAdapter::configRecord(std::uint64_t now) const {
         r[kConfigSignalOffset] = rawSignal(signal, now);
         r[kConfigLinkQualityOffset] = rawQuality(quality, now);
     }
-    if (state == LINK_MANAGEMENT_ERROR) put32(r, kConfigManagementStatusOffset, m_link.mgmtStatus);
+    if (state == LINK_MANAGEMENT_ERROR) {
+        const bool forcedError = forcedState && *forcedState == LINK_MANAGEMENT_ERROR;
+        put32(r, kConfigManagementStatusOffset,
+              forcedError && forcedStatus ? *forcedStatus : m_link.mgmtStatus);
+    }
     return r;
 }
 
@@ -320,7 +348,7 @@ bool SimAdapter::upgrading(std::uint64_t now) const {
 
 std::uint64_t SimAdapter::usbEnd() const {
     if (!m_usbFails) return kUsbEnterMs + kUsbWriteMs + kUsbResetMs;
-    if (m_image.empty()) return kUsbEnterMs;
+    if (m_usbEmptyImage) return kUsbEnterMs;
     return kUsbEnterMs + kUsbWriteMs * kUsbFailPercent / 100;
 }
 
@@ -332,7 +360,7 @@ std::array<std::uint8_t, 2> SimAdapter::usbStatus(std::uint64_t now) const {
     if (!m_usbStarted) return {0, 0};
     std::uint64_t e = now - m_usbStart;
     if (e < kUsbEnterMs) return {3, 0};
-    if (m_usbFails && m_image.empty() && e >= kUsbEnterMs) return {0, 0};
+    if (m_usbFails && m_usbEmptyImage) return {0, 0};
     std::uint64_t written = e - kUsbEnterMs;
     if (m_usbFails) {
         std::uint64_t failAt = kUsbWriteMs * kUsbFailPercent / 100;
@@ -359,7 +387,8 @@ Reply SimAdapter::usbUpgrade(const std::uint8_t* data, std::uint32_t length, std
     m_usbActive = true;
     m_usbStart = now;
     // An empty image cannot be written: the upgrade ends in failure after entering DFU.
-    m_usbFails = m_setup.upgradeFails || length == 0;
+    m_usbEmptyImage = length == 0;
+    m_usbFails = m_setup.upgradeFails || m_usbEmptyImage;
     m_survey.clear();
     m_surveyStarted = false;
     return readAll(length);

@@ -50,13 +50,24 @@ class SimAdapter {
     const DriverParams& params() const { return m_params; }
 
     // The adapter (re)starts with these parameters: survey and upgrade end, link restarts.
+    // An upgrade that had not finished ends without new firmware, and the upgrade status
+    // reads 0, 0 again (the driver that starts knows of no upgrade).
     void start(const DriverParams& params, std::uint64_t now);
+    // The adapter goes (unplugged): an unfinished upgrade ends without new firmware.
+    void stop(std::uint64_t now);
+    // An upgrade set was refused before it reached the adapter's upgrade (an injected
+    // failure or a dropped connection): unless an upgrade still runs, the status answers
+    // for this failed attempt (0, 0), not for an earlier one.
+    void upgradeRefused(std::uint64_t now);
 
     Reply query(std::uint32_t oid, std::uint32_t length, std::uint64_t now);
     Reply set(std::uint32_t oid, const std::uint8_t* data, std::uint32_t length, std::uint64_t now);
 
     // Control.
     std::optional<std::uint8_t> forcedState;
+    // The management status (bytes 51 to 54) read while the forced state is 241; none:
+    // the link's own.
+    std::optional<std::uint32_t> forcedStatus;
     std::optional<int> signalOverride;  // percent of scale for the joined network
     bool plugged = true;
 
@@ -99,6 +110,7 @@ class SimAdapter {
     std::uint64_t usbEnd() const;
     bool usbRunning(std::uint64_t now) const;
     void finishUpgrade(const std::vector<std::uint8_t>& image);
+    void abandonUpgrade(std::uint64_t now);
     std::uint8_t rawSignal(int percent, std::uint64_t now) const;
     std::uint8_t rawQuality(int percent, std::uint64_t now) const;
 
@@ -129,6 +141,7 @@ class SimAdapter {
     bool m_usbStarted = false;
     bool m_usbActive = false;
     bool m_usbFails = false;
+    bool m_usbEmptyImage = false;  // kept apart from m_image, which the end clears
     std::uint64_t m_usbStart = 0;
 };
 

@@ -277,7 +277,7 @@ Reply SimDriver::request(std::uint32_t client, std::uint32_t handle, std::uint32
     if (haveFault && fault.kind == Fault::Kind::kDelay) {
         // Wait outside the lock, so other programs' requests go on meanwhile.
         lk.unlock();
-        ::Sleep(fault.count.value_or(1000));
+        ::Sleep(std::min(fault.count.value_or(1000), kMaxDelayMs));
         lk.lock();
         adapter = findLocked(index);
         h = m_handles.find(handle);
@@ -288,11 +288,16 @@ Reply SimDriver::request(std::uint32_t client, std::uint32_t handle, std::uint32
         entry.timeMs = nowMs();
         haveFault = false;
     }
+    // An upgrade set refused here never reaches the adapter's upgrade: its status must
+    // then answer for this failed attempt, not for an earlier one.
+    const bool upgradeSet = type == 1 && which == oid::kFwUpgrade;
     if (haveFault && fault.kind == Fault::Kind::kFail) {
+        if (upgradeSet) adapter->upgradeRefused(nowMs());
         r.status = kGeneralFailure;
         return finish(r);
     }
     if (haveFault && fault.kind == Fault::Kind::kDrop) {
+        if (upgradeSet) adapter->upgradeRefused(nowMs());
         std::erase_if(m_handles, [client](const auto& x) { return x.second.client == client; });
         r.status = kConnectionLost;
         r.dropConnection = true;
@@ -380,14 +385,17 @@ bool SimDriver::unplug(std::uint32_t index) {
     SimAdapter* a = findLocked(index);
     if (!a) return false;
     a->plugged = false;
+    a->stop(nowMs());
     return true;
 }
 
-bool SimDriver::forceStationState(std::uint32_t index, std::optional<std::uint8_t> state) {
+bool SimDriver::forceStationState(std::uint32_t index, std::optional<std::uint8_t> state,
+                                  std::optional<std::uint32_t> status) {
     std::lock_guard lk(m_mutex);
     SimAdapter* a = findLocked(index);
     if (!a) return false;
     a->forcedState = state;
+    a->forcedStatus = state ? status : std::nullopt;
     return true;
 }
 

@@ -26,6 +26,10 @@ namespace skyglass::simdriver {
 
 // A fault for one adapter and one OID (or every OID: oid 0), used `remaining` times
 // (-1: until cleared).
+// The longest `delay` a request takes: the programs give up on an answer after 30 s
+// (w32n's socket transport), so a longer delay would act as a dropped connection.
+inline constexpr std::uint32_t kMaxDelayMs = 25000;
+
 struct Fault {
     enum class Kind {
         kFail,   // the request fails (status kGeneralFailure); a set changes nothing
@@ -33,7 +37,7 @@ struct Fault {
         kLong,   // the reply counts `count` bytes (default: size + 1), more than it wrote
         kLevel,  // a WEP record reports encryption level `count` (default 3)
         kValue,  // the reply is `bytes` instead of the record
-        kDelay,  // the request completes `count` ms later on the clock
+        kDelay,  // the request completes `count` ms later on the clock (at most kMaxDelayMs)
         kDrop,   // the connection drops without an answer (in process: handles die)
     };
     Kind kind = Kind::kFail;
@@ -114,7 +118,9 @@ class SimDriver {
     std::optional<std::uint32_t> resolveAdapter(std::string_view text) const;
     bool plug(std::uint32_t index);    // back in: reads its parameters, link starts over
     bool unplug(std::uint32_t index);  // out: opens fail, its handles fail every request
-    bool forceStationState(std::uint32_t index, std::optional<std::uint8_t> state);
+    // `status`: the management status read with a forced 241 (none: the link's own).
+    bool forceStationState(std::uint32_t index, std::optional<std::uint8_t> state,
+                           std::optional<std::uint32_t> status = std::nullopt);
     bool setSignal(std::uint32_t index, std::optional<int> percent);
     bool setNetworkSignal(const Mac& bssid, std::optional<int> percent);
     bool setOpenFails(std::uint32_t index, bool fails);

@@ -5,8 +5,12 @@
 // Global options: --state-root=DIR, --windows=NAME (or $SKYGLASS_STATE_ROOT, $SKYGLASS_WINDOWS).
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -39,18 +43,23 @@ const char kUsage[] =
     "  log [--last N] [--clear]  the requests received\n"
     "  scenario FILE|--default|--show   load a radio environment\n"
     "\n"
-    "Every command takes --help. The commands other than serve talk to a running service.\n";
+    "Every command takes --help. The commands other than serve talk to a running service.\n"
+    "The programs share one service per state root: the first program that finds none\n"
+    "starts 'wlansim serve --idle-exit 30' with its own state root and Windows version.\n";
 
 const char kServeHelp[] =
-    "usage: wlansim serve [--scenario FILE]\n"
+    "usage: wlansim serve [--scenario FILE] [--idle-exit SECONDS]\n"
     "\n"
     "Runs the simulated driver until interrupted (Ctrl-C, SIGTERM). The adapters are\n"
     "written into the registry of the state root, and the programs of this user find the\n"
     "service on the socket wlansim.sock in the state root's runtime folder.\n"
-    "--scenario FILE loads a scenario file instead of the built-in one.\n";
+    "--scenario FILE loads a scenario file instead of the built-in one.\n"
+    "--idle-exit SECONDS ends the service once no program has been connected for that\n"
+    "long (the programs start the desktop's service so when none runs).\n";
 
 int serve(const std::vector<std::string>& args) {
     simdriver::Scenario scenario = simdriver::Scenario::builtIn();
+    long idleExit = 0;  // seconds; 0: serve until stopped
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--help" || args[i] == "-h") {
             std::fputs(kServeHelp, stdout);
@@ -61,6 +70,15 @@ int serve(const std::vector<std::string>& args) {
             if (!simdriver::loadScenarioFile(args[++i], &scenario, &error)) {
                 std::fprintf(stderr, "wlansim serve: %s\n", error.c_str());
                 return 1;
+            }
+            continue;
+        }
+        if (args[i] == "--idle-exit" && i + 1 < args.size()) {
+            char* end = nullptr;
+            idleExit = std::strtol(args[++i].c_str(), &end, 10);
+            if (!end || *end || idleExit < 1 || idleExit > 86400) {
+                std::fprintf(stderr, "wlansim serve: --idle-exit takes 1 to 86400 seconds\n");
+                return 2;
             }
             continue;
         }
@@ -89,9 +107,26 @@ int serve(const std::vector<std::string>& args) {
                 service.socketPath().c_str(),
                 std::string(platform::windowsVersionName(platform::windowsVersion())).c_str());
     std::fflush(stdout);
+    // Who to stop: `kill $(cat <runtime folder>/wlansim.pid)`.
+    const std::filesystem::path pidFile =
+        platform::StateRoot::instance().runtimeDir() / "wlansim.pid";
+    std::ofstream(pidFile) << ::getpid() << "\n";
     int signal = 0;
-    sigwait(&stopSignals, &signal);
+    if (idleExit == 0) {
+        sigwait(&stopSignals, &signal);
+    } else {
+        // Checked once a second (real time: the service runs on the real clock).
+        long idle = 0;
+        const timespec second{1, 0};
+        while (idle < idleExit) {
+            if (sigtimedwait(&stopSignals, nullptr, &second) > 0) break;
+            idle = service.activeConnections() == 0 ? idle + 1 : 0;
+        }
+        if (idle >= idleExit) std::printf("wlansim: no program for %ld s\n", idleExit);
+    }
     service.stop();
+    std::error_code ignored;
+    std::filesystem::remove(pidFile, ignored);
     std::printf("wlansim: stopped\n");
     return 0;
 }

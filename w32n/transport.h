@@ -1,10 +1,16 @@
 #pragma once
 // Where the driver requests of w32n go. The six W32N_* calls pick one Transport at their
 // first call and keep it until resetTransport():
+//   0. the in-process driver (or none without one) when $SKYGLASS_DRIVER is "embedded",
+//      when the layer's clock is the test clock, or when $SKYGLASS_SCENARIO names a
+//      scenario file of the program's own;
 //   1. a wlansim service that answers on the socket in the runtime folder (SocketTransport);
-//   2. else the in-process driver, when a program or test installed its factory
+//      with $SKYGLASS_DRIVER=service, only that (else none);
+//   2. else, when shared-service start is on (the programs), a service started now for
+//      the desktop (w32n/service_starter.h); none when it cannot be started;
+//   3. else the in-process driver, when a program or test installed its factory
 //      (skyglass::simdriver::installEmbeddedDriver());
-//   3. else none: every open and request fails cleanly.
+//   4. else none: every open and request fails cleanly.
 //
 // Contract of a Transport (every call may come from any thread; an implementation
 // serialises what it must):
@@ -55,6 +61,9 @@ using TransportFactory = std::function<std::shared_ptr<Transport>()>;
 void setEmbeddedTransportFactory(TransportFactory factory);
 bool hasEmbeddedTransportFactory();
 
+// Step 2 above on or off (off until a program turns it on; tests leave it off).
+void setSharedServiceStart(bool start);
+
 // Forgets the decision and every open handle: the next W32N_* call decides again.
 // Tests call it per case; handles returned before are invalid afterwards.
 void resetTransport();
@@ -67,6 +76,10 @@ std::shared_ptr<Transport> currentTransport();
 
 // The kind chosen, "" when nothing decided yet.
 std::string currentTransportKind();
+
+// What W32N_GetNetCardRegistryPath() returns, without a line in the request log (for the
+// simulated driver, whose own use is not the program's).
+const char* netCardRegistryPath();
 
 // The socket the service listens on: StateRoot runtime folder / "wlansim.sock".
 std::string serviceSocketPath();

@@ -8,10 +8,13 @@
 #include <map>
 #include <mutex>
 
+#include "platform/win32/call_log.h"
+#include "platform/win32/clock.h"
 #include "platform/win32/registry.h"
 #include "platform/win32/state_root.h"
 #include "platform/win32/sync.h"
 #include "platform/win32/version.h"
+#include "w32n/service_starter.h"
 #include "w32n/socket_transport.h"
 #include "w32n/status.h"
 #include "w32n/transport.h"
@@ -38,6 +41,7 @@ struct LibraryState {
     std::mutex mutex;
     std::shared_ptr<Transport> transport;
     TransportFactory embedded;
+    bool startService = false;
     // Library handle number -> (transport, its handle). Numbers are never reused, so a
     // handle from before a reset stays invalid.
     struct Open {
@@ -53,18 +57,35 @@ LibraryState& state() {
     return *s;
 }
 
+std::shared_ptr<Transport> embeddedOrNone(LibraryState& s) {
+    if (s.embedded)
+        if (auto embedded = s.embedded()) return embedded;
+    return std::make_shared<NoTransport>();
+}
+
 std::shared_ptr<Transport> decide(LibraryState& s) {
-    // SKYGLASS_DRIVER=service or =embedded skips the other choice (e2e runs, diagnosis).
+    // SKYGLASS_DRIVER=embedded or =service picks one (tests, diagnosis). A run on the test
+    // clock, or with a scenario of its own, plays its driver in process: a service keeps
+    // real time and the desktop's own scenario.
     const char* forced = std::getenv("SKYGLASS_DRIVER");
     std::string mode = forced ? forced : "";
-    if (mode != "embedded") {
-        auto socket = std::make_shared<SocketTransport>(serviceSocketPath());
-        if (socket->connect(nullptr)) return socket;
+    const char* scenario = std::getenv("SKYGLASS_SCENARIO");
+    bool ownScenario = scenario && *scenario;
+    if (mode == "embedded" ||
+        (mode != "service" && (platform::Clock::instance().isTest() || ownScenario)))
+        return embeddedOrNone(s);
+    auto socket = std::make_shared<SocketTransport>(serviceSocketPath());
+    if (socket->connect(nullptr)) return socket;
+    if (mode == "service") return std::make_shared<NoTransport>();
+    if (s.startService) {
+        // The first program of the desktop starts the shared service; failing that, the
+        // program runs as with no driver at all rather than on a private one.
+        std::string error;
+        if (startSharedService(&error) && socket->connect(&error)) return socket;
+        std::fprintf(stderr, "no driver: %s\n", error.c_str());
+        return std::make_shared<NoTransport>();
     }
-    if (mode != "service" && s.embedded) {
-        if (auto embedded = s.embedded()) return embedded;
-    }
-    return std::make_shared<NoTransport>();
+    return embeddedOrNone(s);
 }
 
 }  // namespace
@@ -72,6 +93,11 @@ std::shared_ptr<Transport> decide(LibraryState& s) {
 void setEmbeddedTransportFactory(TransportFactory factory) {
     std::lock_guard lk(state().mutex);
     state().embedded = std::move(factory);
+}
+
+void setSharedServiceStart(bool start) {
+    std::lock_guard lk(state().mutex);
+    state().startService = start;
 }
 
 bool hasEmbeddedTransportFactory() {
@@ -111,11 +137,37 @@ std::string serviceSocketPath() {
 
 using namespace skyglass::w32n;
 
+namespace {
+std::string hex(std::uintptr_t value) {
+    char text[32];
+    std::snprintf(text, sizeof(text), "0x%llX", static_cast<unsigned long long>(value));
+    return text;
+}
+std::string handleText(HANDLE h) {
+    return h == INVALID_HANDLE_VALUE ? "INVALID_HANDLE_VALUE"
+                                     : hex(reinterpret_cast<std::uintptr_t>(h));
+}
+std::string quoted(const char* text) {
+    return text ? "\"" + std::string(text) + "\"" : "null";
+}
+}  // namespace
+
 BOOL W32N_IsWindowsNT() {
-    return skyglass::platform::isNtFamily() ? TRUE : FALSE;
+    BOOL nt = skyglass::platform::isNtFamily() ? TRUE : FALSE;
+    skyglass::platform::logDriverCall("W32N_IsWindowsNT() -> " + std::to_string(nt));
+    return nt;
 }
 
+static HANDLE openAdapter(LPCSTR deviceName);
+
 HANDLE W32N_OpenAdapterA(LPCSTR deviceName) {
+    HANDLE h = openAdapter(deviceName);
+    skyglass::platform::logDriverCall("W32N_OpenAdapterA(" + quoted(deviceName) + ") -> " +
+                                      handleText(h));
+    return h;
+}
+
+static HANDLE openAdapter(LPCSTR deviceName) {
     if (!deviceName) return INVALID_HANDLE_VALUE;
     std::shared_ptr<Transport> transport = currentTransport();
     std::uint32_t handle = transport->open(deviceName);
@@ -133,6 +185,7 @@ HANDLE W32N_OpenAdapterA(LPCSTR deviceName) {
 }
 
 void W32N_CloseAdapter(HANDLE adapter) {
+    skyglass::platform::logDriverCall("W32N_CloseAdapter(" + handleText(adapter) + ")");
     LibraryState& s = state();
     LibraryState::Open open;
     {
@@ -178,6 +231,15 @@ DWORD W32N_MakeNdisRequest(HANDLE adapter, PW32N_REQUEST request, LPOVERLAPPED o
             request->BytesNeeded = req.bytesNeeded;
         }
     }
+    skyglass::platform::logDriverCall(
+        "W32N_MakeNdisRequest(" + handleText(adapter) + ", " +
+        (request->RequestType == 0   ? "query "
+         : request->RequestType == 1 ? "set "
+                                     : "type " + std::to_string(request->RequestType) + " ") +
+        hex(request->Oid) + ", " + std::to_string(request->InformationBufferLength) +
+        " bytes) -> " + std::to_string(status) + " (" +
+        std::to_string(request->BytesWrittenOrRead) + " done, " +
+        std::to_string(request->BytesNeeded) + " needed)");
     if (overlapped) {
         overlapped->Internal = status;
         overlapped->InternalHigh = request->BytesWrittenOrRead;
@@ -203,7 +265,18 @@ void readText(HKEY key, const char* name, char* out) {
 }
 }  // namespace
 
+static DWORD adapterInfo(PW32N_ADAPTER_INFO info, DWORD index);
+
 DWORD W32N_GetAdapterRegistryInfoBySubkeyIndex(PW32N_ADAPTER_INFO info, DWORD index) {
+    DWORD rc = adapterInfo(info, index);
+    skyglass::platform::logDriverCall(
+        "W32N_GetAdapterRegistryInfoBySubkeyIndex(" + std::to_string(index) + ") -> " +
+        std::to_string(rc) +
+        (rc == 0 ? " " + quoted(info->FirstDisplayName) + " " + quoted(info->ServiceName) : ""));
+    return rc;
+}
+
+static DWORD adapterInfo(PW32N_ADAPTER_INFO info, DWORD index) {
     if (!info) return static_cast<DWORD>(ERROR_INVALID_PARAMETER);
     currentTransport()->ensureStarted();
     char subKey[128];
@@ -218,10 +291,16 @@ DWORD W32N_GetAdapterRegistryInfoBySubkeyIndex(PW32N_ADAPTER_INFO info, DWORD in
     return 0;
 }
 
-LPCSTR W32N_GetNetCardRegistryPath() {
+const char* skyglass::w32n::netCardRegistryPath() {
     // Constant texts: valid for the life of the process, whoever calls next.
     static constexpr char kNt[] =
         "System\\CurrentControlSet\\Control\\Class\\{4D36E972-E325-11CE-BFC1-08002BE10318}";
     static constexpr char kWindows[] = "System\\CurrentControlSet\\Services\\Class\\Net";
     return skyglass::platform::isNtFamily() ? kNt : kWindows;
+}
+
+LPCSTR W32N_GetNetCardRegistryPath() {
+    const char* path = skyglass::w32n::netCardRegistryPath();
+    skyglass::platform::logDriverCall("W32N_GetNetCardRegistryPath() -> " + quoted(path));
+    return path;
 }

@@ -9,7 +9,15 @@
 namespace {
 
 // Temporary CDC objects of FromHandle, one per DC and thread, kept until the DC goes.
-thread_local std::map<HDC, std::unique_ptr<CDC>> t_temporary;
+// At the thread's end the objects left are let go of their DCs first: a CDC's destructor
+// would otherwise erase itself from the map being destroyed.
+struct TemporaryDcs : std::map<HDC, std::unique_ptr<CDC>> {
+    ~TemporaryDcs() {
+        for (auto& entry : *this)
+            if (entry.second) entry.second->m_hDC = nullptr;
+    }
+};
+thread_local TemporaryDcs t_temporary;
 
 }  // namespace
 

@@ -104,7 +104,10 @@ MessageMapEntry scrollEntry(UINT msg,
     return MessageMapEntry::forMessage(
         msg, [call](CCmdTarget* t, UINT, WPARAM w, LPARAM l, LRESULT* r) {
             CWnd* bar = CWnd::FromHandle(reinterpret_cast<HWND>(l));
-            call(t, LOWORD(w), HIWORD(w), static_cast<CScrollBar*>(bar));
+            // The sender is often a slider, not a scroll bar: the handler gets the window as
+            // the platform hands it over and may only use it as a CWnd (a checked downcast
+            // would refuse a slider).
+            call(t, LOWORD(w), HIWORD(w), reinterpret_cast<CScrollBar*>(bar));
             *r = 0;
         });
 }

@@ -80,9 +80,14 @@ std::string fieldLine(HWND h, int depth) {
     line += std::to_string(id);
     line += "] ";
     line += d.kind;
-    line += " \"";
-    line += r->text;
-    line += '"';
+    if (d.secret) {
+        // A key box: its length only, never the key.
+        line += " <secret: " + std::to_string(r->text.size()) + " characters>";
+    } else {
+        line += " \"";
+        line += r->text;
+        line += '"';
+    }
     if (!(r->style & WS_VISIBLE)) line += " hidden";
     if (r->style & WS_DISABLED) line += " disabled";
     if (d.readOnly) line += " read-only";

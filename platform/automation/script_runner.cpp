@@ -3,13 +3,17 @@
 #include <cctype>
 #include <cstdio>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <sstream>
 
 #include "platform/automation/automation.h"
 #include "platform/automation/automation_state.h"
+#include "platform/windowing/edit_control.h"
 #include "platform/gdi/icons.h"
 #include "platform/win32/beep.h"
+#include "platform/win32/call_log.h"
+#include "platform/win32/script_extensions.h"
 #include "platform/win32/sync.h"
 #include "platform/windowing/application_probe.h"
 #include "platform/windowing/message_queue.h"
@@ -46,8 +50,39 @@ const std::map<std::string, std::pair<int, int>>& grammar() {
         {"close", {0, 0}},
         {"print", {1, 1}},
         {"expect", {1, 5}},
+        {"help", {0, 0}},
     };
     return g;
+}
+
+// The command list `help` prints (the console's reminder; docs/headless-script.md has
+// the whole language).
+const char kHelp[] =
+    "commands (one a line; \"...\" quotes a word; TARGET: an id, \"text\", dialog, main, focus):\n"
+    "  wait MS | idle | close | help\n"
+    "  tray click|double-click|right-click [N]\n"
+    "  menu choose \"Text\"|ID | menu dismiss\n"
+    "  click|double-click|focus|release|open TARGET\n"
+    "  type [TARGET] \"text\" | key "
+    "enter|escape|tab|space|up|down|left|right|home|end|back|delete|f1|N\n"
+    "  pick TARGET N|\"entry\" | select|double-click-row TARGET ROW | drag TARGET POS\n"
+    "  select-text TARGET START END | cursor X Y | system-menu ID\n"
+    "  answer message-box ok|cancel|yes|no|abort|retry|ignore|N | answer file \"path\"|cancel\n"
+    "  print dialog|tray|message-boxes|menu|windows|driver-calls\n"
+    "  expect text|visible|hidden|enabled|disabled|checked|unchecked|selection|position|items|\n"
+    "         cell|field|dialog|no-dialog|tray|tray-tip|tray-icon|tray-field|topmost|\n"
+    "         not-topmost|message-box|message-boxes|menu|menu-checked|menu-unchecked|beep ...\n";
+
+std::string stampOf(Clock::Ms at) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "[%9.3f] ", static_cast<double>(at) / 1000.0);
+    return buf;
+}
+
+std::string hexText(unsigned long value) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "0x%lX", value);
+    return buf;
 }
 
 bool tokenize(const std::string& line, std::vector<std::string>& words, std::string* error) {
@@ -146,6 +181,26 @@ void closeProgram(Automation& ui) {
         else
             ::PostQuitMessage(0);
     });
+}
+
+// What the program put in the tray record of an icon's last call.
+struct TrayFields {
+    std::string size = "?", flags = "?", callback = "?";
+};
+TrayFields trayFields(const TrayIconView& icon) {
+    TrayFields f;
+    for (const auto& call : recordedTrayCalls())
+        if (call.hwnd == icon.hwnd && call.id == icon.id && call.message != NIM_DELETE) {
+            f.size = std::to_string(call.size);
+            f.flags = hexText(call.flags);
+        }
+    f.callback = hexText(icon.callbackMessage);
+    return f;
+}
+
+std::string windowText(HWND h) {
+    WindowRecord* r = windowRecord(h);
+    return r ? r->text : std::string();
 }
 
 class Step {
@@ -287,6 +342,17 @@ bool Step::run() {
     }
     if (cmd == "pick" || cmd == "select" || cmd == "double-click-row" || cmd == "drag") {
         if (!target(word(1), &h)) return false;
+        long long id = 0;
+        if (cmd == "pick" && !isQuoted(word(1)) && toInt(word(1), &id)) {
+            // A page's control may share the id of the dialog's own tab strip (the monitor's
+            // Status page has a 1003 too): a pick goes to the dialog's control of that id
+            // when the page's cannot take one.
+            const std::string kind = m_ui.describe(h).kind;
+            HWND own = m_ui.control(m_ui.activeDialog(), static_cast<int>(id));
+            if (kind != "tab" && kind.find("list") == std::string::npos &&
+                kind.find("combo") == std::string::npos && own)
+                h = own;
+        }
         bool ok;
         if (cmd == "pick" && !toInt(word(2), &n)) {
             ok = m_ui.pick(h, plain(word(2)));
@@ -344,6 +410,21 @@ bool Step::run() {
     }
     if (cmd == "print") return print();
     if (cmd == "expect") return expect();
+    if (cmd == "help") {
+        std::fputs(kHelp, stdout);
+        for (const auto& usage : scriptExtensionUsages()) std::printf("  %s\n", usage.c_str());
+        std::fflush(stdout);
+        return true;
+    }
+    if (auto extension = scriptExtension(cmd)) {
+        std::vector<std::string> args;
+        for (size_t i = 1; i < count(); ++i) args.push_back(plain(word(i)));
+        std::string output, error;
+        bool ok = extension->run(args, &output, &error);
+        std::fputs(output.c_str(), stdout);
+        std::fflush(stdout);
+        return ok ? true : fail(error);
+    }
     return fail("unknown command \"" + cmd + "\"");
 }
 
@@ -356,9 +437,24 @@ bool Step::print() {
     } else if (what == "tray") {
         auto icons = m_ui.trayIcons();
         if (icons.empty()) lines.push_back("tray: empty");
-        for (const auto& icon : icons)
+        for (const auto& icon : icons) {
+            TrayFields f = trayFields(icon);
             lines.push_back("tray icon " + std::to_string(icon.id) + " picture " +
-                            gdi::iconName(icon.icon) + " tip \"" + icon.tip + "\"");
+                            gdi::iconName(icon.icon) + " tip \"" + icon.tip + "\" size=" + f.size +
+                            " flags=" + f.flags + " callback=" + f.callback);
+        }
+    } else if (what == "windows") {
+        m_ui.onUiThread([&] {
+            for (HWND h : topLevelWindows()) {
+                LONG ex = GetWindowLongA(h, GWL_EXSTYLE);
+                lines.push_back("window \"" + windowText(h) + "\" " +
+                                (IsWindowVisible(h) ? "visible" : "hidden") +
+                                ((ex & WS_EX_TOPMOST) ? " topmost" : ""));
+            }
+        });
+        if (lines.empty()) lines.push_back("no windows");
+    } else if (what == "driver-calls") {
+        for (const auto& call : driverCalls()) lines.push_back(stampOf(call.at) + call.text);
     } else if (what == "message-boxes") {
         for (const auto& box : m_ui.messageBoxes())
             lines.push_back("message box \"" + box.caption + "\": \"" + box.text + "\" -> " +
@@ -368,7 +464,7 @@ bool Step::print() {
             lines.push_back(
                 item.separator ? "-" : std::string(item.checked ? "[x] " : "") + strip(item.text));
     } else {
-        return fail("print takes dialog, tray, message-boxes or menu");
+        return fail("print takes dialog, tray, message-boxes, menu, windows or driver-calls");
     }
     for (const auto& l : lines) std::printf("%s\n", l.c_str());
     std::fflush(stdout);
@@ -387,9 +483,13 @@ bool Step::expect() {
         if (count() < 4 || !target(word(2), &h))
             return m_error.empty() ? fail("expect text TARGET TEXT") : false;
         std::string got = m_ui.text(h);
-        return got == plain(word(3))
-                   ? true
-                   : fail("text is \"" + got + "\", expected \"" + plain(word(3)) + "\"");
+        if (got == plain(word(3))) return true;
+        // A secret box's text (a key) never reaches the output; the script's own word is
+        // the writer's and may be shown.
+        std::string shown;
+        m_ui.onUiThread([&] { shown = viewableText(h, got); });
+        if (shown != got) return fail("text is " + shown + ", expected \"" + plain(word(3)) + "\"");
+        return fail("text is \"" + got + "\", expected \"" + plain(word(3)) + "\"");
     }
     if (what == "visible" || what == "hidden" || what == "enabled" || what == "disabled" ||
         what == "checked" || what == "unchecked") {
@@ -492,6 +592,43 @@ bool Step::expect() {
             if (!item.separator && strip(item.text) == strip(plain(arg(2)))) return true;
         return fail("no open menu has \"" + plain(arg(2)) + "\"");
     }
+    if (what == "topmost" || what == "not-topmost") {
+        if (!target(arg(2), &h)) return false;
+        LONG ex = 0;
+        m_ui.onUiThread([&] { ex = GetWindowLongA(h, GWL_EXSTYLE); });
+        bool topmost = (ex & WS_EX_TOPMOST) != 0;
+        return topmost == (what == "topmost")
+                   ? true
+                   : fail(topmost ? "the window is topmost" : "the window is not topmost");
+    }
+    if (what == "tray-field") {
+        // expect tray-field size|flags|callback VALUE: of the first icon's last call.
+        auto icons = m_ui.trayIcons();
+        if (icons.empty()) return fail("no tray icon");
+        TrayFields f = trayFields(icons.front());
+        std::string name = plain(arg(2)), got;
+        if (name == "size")
+            got = f.size;
+        else if (name == "flags")
+            got = f.flags;
+        else if (name == "callback")
+            got = f.callback;
+        else
+            return fail("tray-field takes size, flags or callback");
+        long long want = 0;
+        bool same = got == plain(arg(3)) ||
+                    (toInt(plain(arg(3)), &want) && std::strtoll(got.c_str(), nullptr, 0) == want);
+        return same ? true : fail("the tray icon's " + name + " is " + got);
+    }
+    if (what == "menu-checked" || what == "menu-unchecked") {
+        for (const auto& item : m_ui.menuItems())
+            if (!item.separator && strip(item.text) == strip(plain(arg(2))))
+                return item.checked == (what == "menu-checked")
+                           ? true
+                           : fail("\"" + plain(arg(2)) + "\" is " +
+                                  (item.checked ? "checked" : "not checked"));
+        return fail("no open menu has \"" + plain(arg(2)) + "\"");
+    }
     if (what == "beep") {
         if (!number(arg(2), &n)) return false;
         auto beeps = recordedBeeps();
@@ -517,6 +654,10 @@ bool parseScript(const std::string& text, std::vector<ScriptCommand>& out, std::
         }
         if (cmd.words.empty()) continue;
         auto it = grammar().find(cmd.words[0]);
+        if (!isQuoted(cmd.words[0]) && it == grammar().end() && scriptExtension(cmd.words[0])) {
+            out.push_back(std::move(cmd));
+            continue;
+        }
         if (isQuoted(cmd.words[0]) || it == grammar().end()) {
             if (error)
                 *error =
@@ -540,8 +681,8 @@ bool parseScript(const std::string& text, std::vector<ScriptCommand>& out, std::
     return true;
 }
 
-ScriptRunner::ScriptRunner(std::string file, DWORD uiThread)
-    : m_file(std::move(file)), m_uiThread(uiThread) {}
+ScriptRunner::ScriptRunner(std::string file, DWORD uiThread, bool interactive)
+    : m_file(std::move(file)), m_uiThread(uiThread), m_interactive(interactive) {}
 
 ScriptRunner::~ScriptRunner() {
     if (m_thread) CloseHandle(m_thread);
@@ -581,7 +722,48 @@ DWORD ScriptRunner::entry(LPVOID self) {
     return 0;
 }
 
+void ScriptRunner::runInteractive() {
+    Automation ui(m_uiThread);
+    AppThread::waitForStart(m_uiThread);
+    std::printf(
+        "console: type commands, one a line ('help' lists them; end of input closes "
+        "the program)\n");
+    std::fflush(stdout);
+    std::string line;
+    int number = 0;
+    while (std::getline(std::cin, line)) {
+        ++number;
+        std::vector<ScriptCommand> commands;
+        std::string error;
+        if (!parseScript(line, commands, &error)) {
+            auto colon = error.find(": ");
+            std::printf("error: %s\n",
+                        colon == std::string::npos ? error.c_str() : error.c_str() + colon + 2);
+            std::fflush(stdout);
+            continue;
+        }
+        for (const auto& cmd : commands) {
+            if (cmd.words[0] == "clock") {
+                std::printf("error: the test clock is chosen in a script's first line only\n");
+                continue;
+            }
+            Step step(ui, cmd);
+            if (!step.run()) std::printf("error: %s\n", step.error().c_str());
+            std::fflush(stdout);
+            if (cmd.words[0] == "close") return;
+        }
+    }
+    closeProgram(ui);
+}
+
 void ScriptRunner::run() {
+    if (m_interactive) {
+        runInteractive();
+        std::lock_guard lk(Clock::instance().mutex());
+        m_done = true;
+        Clock::instance().notifyAll();
+        return;
+    }
     {
         Automation ui(m_uiThread);
         AppThread::waitForStart(m_uiThread);

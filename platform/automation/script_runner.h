@@ -23,7 +23,10 @@ bool parseScript(const std::string& text, std::vector<ScriptCommand>& out, std::
 
 class ScriptRunner {
   public:
-    ScriptRunner(std::string file, DWORD uiThread);
+    // `interactive`: no file; commands come line by line from standard input (a person at
+    // a terminal): an error is shown and the next line is read; the end of the input
+    // closes the program. "clock test" has no place there.
+    ScriptRunner(std::string file, DWORD uiThread, bool interactive = false);
     ~ScriptRunner();
     ScriptRunner(const ScriptRunner&) = delete;
     ScriptRunner& operator=(const ScriptRunner&) = delete;
@@ -36,13 +39,16 @@ class ScriptRunner {
     bool doneLocked() const { return m_done; }
     void join();
     bool failed() const { return m_failed; }
+    bool interactive() const { return m_interactive; }
 
   private:
     static DWORD entry(LPVOID self);
     void run();
+    void runInteractive();
 
     std::string m_file;
     DWORD m_uiThread;
+    bool m_interactive;
     std::vector<ScriptCommand> m_commands;
     HANDLE m_thread = nullptr;
     bool m_done = false;    // guarded by Clock::mutex()

@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "platform/win32/call_log.h"
 #include "platform/win32/kernel_objects.h"
 #include "platform/win32/version.h"
 
@@ -30,7 +31,18 @@ void clearRecordedDosDevices() {
 
 }  // namespace skyglass::platform
 
+static BOOL defineDosDevice(DWORD flags, LPCSTR deviceName, LPCSTR targetPath);
+
 BOOL DefineDosDeviceA(DWORD flags, LPCSTR deviceName, LPCSTR targetPath) {
+    BOOL ok = defineDosDevice(flags, deviceName, targetPath);
+    auto text = [](LPCSTR s) { return s ? "\"" + std::string(s) + "\"" : std::string("null"); };
+    skyglass::platform::logDriverCall("DefineDosDeviceA(" + std::to_string(flags) + ", " +
+                                      text(deviceName) + ", " + text(targetPath) + ") -> " +
+                                      std::to_string(ok));
+    return ok;
+}
+
+static BOOL defineDosDevice(DWORD flags, LPCSTR deviceName, LPCSTR targetPath) {
     using namespace skyglass::platform;
     if (!deviceName || !*deviceName) {
         SetLastError(ERROR_INVALID_PARAMETER);

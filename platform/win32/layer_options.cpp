@@ -1,6 +1,7 @@
 #include "platform/win32/layer_options.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 
 #include "platform/win32/state_root.h"
@@ -105,7 +106,7 @@ bool consumeOptions(int& argc, char** argv, std::span<const CommandLineOption> o
 }
 
 bool applyLayerOptions(int& argc, char** argv, std::string* error) {
-    std::optional<std::string> stateRoot, windows;
+    std::optional<std::string> stateRoot, windows, driver, scenario;
     const CommandLineOption options[] = {
         {"state-root", true,
          [&](std::string_view value, std::string* why) {
@@ -126,6 +127,29 @@ bool applyLayerOptions(int& argc, char** argv, std::string* error) {
              windows = std::string(value);
              return true;
          }},
+        // The driver's choices are read by the request library at its first call; here
+        // they only go into the environment, which programs started later inherit too.
+        {"driver", true,
+         [&](std::string_view value, std::string* why) {
+             if (value != "shared" && value != "service" && value != "embedded") {
+                 setError(why, "unknown driver '" + std::string(value) +
+                                   "' (known: shared, service, embedded)");
+                 return false;
+             }
+             driver = std::string(value);
+             return true;
+         }},
+        {"scenario", true,
+         [&](std::string_view value, std::string* why) {
+             std::error_code ec;
+             std::filesystem::path file = std::filesystem::absolute(std::string(value), ec);
+             if (value.empty() || ec || !std::filesystem::is_regular_file(file, ec)) {
+                 setError(why, "no scenario file '" + std::string(value) + "'");
+                 return false;
+             }
+             scenario = file.string();
+             return true;
+         }},
     };
     if (!consumeOptions(argc, argv, options, error)) return false;
 
@@ -141,6 +165,12 @@ bool applyLayerOptions(int& argc, char** argv, std::string* error) {
     } else if (const char* env = std::getenv("SKYGLASS_WINDOWS"); env && *env) {
         if (!applyWindows(env, "SKYGLASS_WINDOWS", error)) return false;
     }
+    // "shared" is the default: no variable.
+    if (driver && *driver == "shared")
+        ::unsetenv("SKYGLASS_DRIVER");
+    else if (driver)
+        ::setenv("SKYGLASS_DRIVER", driver->c_str(), 1);
+    if (scenario) ::setenv("SKYGLASS_SCENARIO", scenario->c_str(), 1);
     return true;
 }
 

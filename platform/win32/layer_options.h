@@ -34,6 +34,12 @@ bool consumeOptions(int& argc, char** argv, std::span<const CommandLineOption> o
 //   --windows=NAME     the emulated Windows version (else $SKYGLASS_WINDOWS, else 2000);
 //                      NAME as parseWindowsVersion takes it: 95, 98, me, nt4, 2000, xp,
 //                      nt351, vista, unknown.
+//   --driver=NAME      where the programs' driver requests go: shared (the default: the
+//                      desktop's wlansim service, started when none runs), service (a
+//                      running service only) or embedded (in process); sets or clears
+//                      $SKYGLASS_DRIVER.
+//   --scenario=FILE    the in-process driver plays this scenario file; sets
+//                      $SKYGLASS_SCENARIO to its full path (the file must exist).
 // A value from the command line is put into the environment too, so that programs this
 // one starts run with the same choices. False with a clear message (naming the option or
 // the variable) for a bad value or a state root that cannot be created.

@@ -153,11 +153,15 @@ DWORD copyOut(std::string_view text, LPSTR buffer, DWORD size) {
     return static_cast<DWORD>(n);
 }
 
-// Names each terminated, then one more terminator; cut to fit as the platform does.
+// Names each terminated, then one more terminator; cut to fit as the platform does. A name
+// is copied as a C string (to a stray NUL byte in it), and one that is then empty is left
+// out: its terminator would end the list before the names after it.
 DWORD copyList(const std::vector<std::string>& names, LPSTR buffer, DWORD size) {
     std::string list;
     for (const std::string& name : names) {
-        list.append(name);
+        const std::string_view cut(name.c_str());
+        if (cut.empty()) continue;
+        list.append(cut);
         list.push_back('\0');
     }
     if (list.size() + 1 <= size) {
@@ -303,13 +307,13 @@ UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR 
         negative = text.front() == '-';
         text.remove_prefix(1);
     }
-    unsigned long long number = 0;
+    // 32-bit arithmetic that wraps, and a sign that negates: "-1" is 4294967295.
+    UINT number = 0;
     for (char c : text) {
         if (c < '0' || c > '9') break;
-        number = std::min<unsigned long long>(number * 10 + static_cast<unsigned>(c - '0'),
-                                              std::numeric_limits<UINT>::max());
+        number = number * 10u + static_cast<UINT>(c - '0');
     }
-    return negative ? 0 : static_cast<UINT>(number);
+    return negative ? 0u - number : number;
 }
 
 BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file) {

@@ -29,13 +29,16 @@
 // A null `section` copies the names of all sections, a null `key` those of the section's
 // keys: each name terminated, the list ended by one more terminator; the return value
 // counts all but that last terminator. A list that does not fit is cut, ends with two
-// terminators and returns size - 2. A null buffer or a size of 0 returns 0.
+// terminators and returns size - 2. A key list leaves out lines without '='; a name is
+// cut at a NUL byte in it, and left out when that leaves it empty. A null buffer or a size
+// of 0 returns 0.
 DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer,
                                DWORD size, LPCSTR file);
 
-// The value read as a decimal number (optional sign, digits up to the first other
-// character; no digits read as 0; a negative number as 0); `defaultValue` when the file,
-// section or key is missing or the value is empty.
+// The value read as a decimal number as the platform reads it: optional sign, digits up to
+// the first other character (none read as 0), in 32-bit arithmetic that wraps, a minus
+// negating the result ("-1" is 4294967295); `defaultValue` when the file, section or key
+// is missing or the value is empty.
 UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR file);
 
 // Sets `key` in `section` to `value`, creating the file, section or key as needed. A null

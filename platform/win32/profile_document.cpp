@@ -54,14 +54,15 @@ ProfileDocument ProfileDocument::parse(std::string_view text) {
 
     std::size_t pos = 0;
     while (pos < t.size()) {
-        std::size_t newline = t.find('\n', pos);
+        std::size_t brk = t.find_first_of("\r\n", pos);
         Line line;
         line.begin = pos;
-        if (newline == std::string::npos) {
+        if (brk == std::string::npos) {
             line.content = line.end = t.size();
         } else {
-            line.end = newline + 1;
-            line.content = (newline > pos && t[newline - 1] == '\r') ? newline - 1 : newline;
+            line.content = brk;
+            line.end =
+                (t[brk] == '\r' && brk + 1 < t.size() && t[brk + 1] == '\n') ? brk + 2 : brk + 1;
         }
         doc.m_lines.push_back(line);
         pos = line.end;
@@ -88,7 +89,8 @@ ProfileDocument ProfileDocument::parse(std::string_view text) {
                                      ? std::string_view()
                                      : unquote(trimBlanks(body.substr(eq + 1)));
         section.firstEntry.try_emplace(std::string(name), section.entries.size());
-        section.entries.push_back(Entry{std::string(name), std::string(value), i});
+        section.entries.push_back(
+            Entry{std::string(name), std::string(value), i, eq != std::string_view::npos});
     }
     return doc;
 }
@@ -122,7 +124,7 @@ std::vector<std::string> ProfileDocument::keyNames(std::string_view section) con
     const Section* s = findSection(section);
     if (!s) return names;
     for (std::size_t i = 0; i < s->entries.size(); ++i)
-        if (s->firstEntry.find(s->entries[i].name)->second == i)
+        if (s->entries[i].hasEquals && s->firstEntry.find(s->entries[i].name)->second == i)
             names.push_back(s->entries[i].name);
     return names;
 }
@@ -130,7 +132,7 @@ std::vector<std::string> ProfileDocument::keyNames(std::string_view section) con
 std::string ProfileDocument::lineEnding() const {
     // Follow the file's own convention, taken from its first line ending.
     for (const Line& line : m_lines)
-        if (line.end > line.content) return line.end - line.content == 2 ? "\r\n" : "\n";
+        if (line.end > line.content) return m_text.substr(line.content, line.end - line.content);
     return "\n";
 }
 

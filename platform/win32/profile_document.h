@@ -2,7 +2,7 @@
 // One private-profile (INI) file, parsed once and looked up many times.
 //
 // Syntax, as the original platform read it:
-// - Lines end at "\n"; a "\r" before it belongs to the line ending.
+// - Lines end at "\n", "\r\n" or a lone "\r" (files from every platform read alike).
 // - A line whose first non-blank character is '[' starts a section; its name runs to the
 //   first ']' (or the line's end), blanks around it trimmed; text after ']' is ignored.
 // - A line whose first non-blank character is ';' is a comment; so is an empty line.
@@ -47,7 +47,8 @@ class ProfileDocument {
     // The value of `key` in `section` (names trimmed and matched as above), or null.
     const std::string* value(std::string_view section, std::string_view key) const;
     bool hasSection(std::string_view section) const;
-    // Names in file order, each name once (as first written).
+    // Names in file order, each name once (as first written). A key list leaves out
+    // lines without '=', as the platform's does.
     std::vector<std::string> sectionNames() const;
     std::vector<std::string> keyNames(std::string_view section) const;
 
@@ -74,6 +75,7 @@ class ProfileDocument {
         std::string name;
         std::string value;
         std::size_t line;
+        bool hasEquals;  // a line without '=' is found by name but not listed
     };
     struct Section {
         std::string name;

@@ -511,7 +511,7 @@ LONG importRegText(std::string_view text, std::string* error) {
             switch (op.kind) {
                 case RegOpKind::CreateKey: {
                     bool created = false;
-                    r = store.createKey(rootRef, op.names, true, &current, &created);
+                    r = store.createKey(rootRef, op.names, &current, &created);
                     break;
                 }
                 case RegOpKind::DeleteKey: {

@@ -149,8 +149,9 @@ LONG RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD /*reserved*/, LPSTR /*cls*/,
     OpenKey opened;
     opened.sam = sam;
     bool created = false;
-    if (LONG r = RegistryStore::instance().createKey(
-            base.ref, names, (base.sam & KEY_CREATE_SUB_KEY) != 0, &opened.ref, &created);
+    // As on the platform, the parent handle's rights do not limit what is created through
+    // it (the platform checks the parent key's own security, which ours does not keep).
+    if (LONG r = RegistryStore::instance().createKey(base.ref, names, &opened.ref, &created);
         r != ERROR_SUCCESS)
         return r;
     *result = insertHandle(opened);

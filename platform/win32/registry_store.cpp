@@ -401,17 +401,13 @@ LONG RegistryStore::openKey(RegKeyRef base, const std::vector<std::string>& path
     return result;
 }
 
-LONG RegistryStore::createKey(RegKeyRef base, const std::vector<std::string>& path, bool mayCreate,
-                              RegKeyRef* out, bool* created) {
+LONG RegistryStore::createKey(RegKeyRef base, const std::vector<std::string>& path, RegKeyRef* out,
+                              bool* created) {
     std::lock_guard lk(m_mutex);
     *created = false;
     // Most calls find the key: no write lock for them.
     LONG result = openKey(base, path, out);
     if (result != ERROR_FILE_NOT_FOUND) return result;
-    if (!mayCreate) {
-        m_lastError = "the handle has no right to create subkeys";
-        return ERROR_ACCESS_DENIED;
-    }
     std::int64_t id = base.id;
     bool made = false;
     result = write([&]() -> LONG {

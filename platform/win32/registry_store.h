@@ -66,10 +66,10 @@ class RegistryStore {
     // Opens `path` (names, each non-empty) below `base`. ERROR_FILE_NOT_FOUND when a name
     // is missing; an empty path checks that `base` still exists.
     LONG openKey(RegKeyRef base, const std::vector<std::string>& path, RegKeyRef* out);
-    // As openKey, creating the missing names (when `mayCreate`, else ERROR_ACCESS_DENIED)
-    // in one transaction. `created` tells whether the last name was created.
-    LONG createKey(RegKeyRef base, const std::vector<std::string>& path, bool mayCreate,
-                   RegKeyRef* out, bool* created);
+    // As openKey, creating the missing names in one transaction. `created` tells whether
+    // the last name was created.
+    LONG createKey(RegKeyRef base, const std::vector<std::string>& path, RegKeyRef* out,
+                   bool* created);
     // Deletes `key` and its values. With subkeys: ERROR_ACCESS_DENIED unless `recursive`,
     // which deletes the whole subtree. The predefined roots cannot be deleted.
     LONG deleteKey(RegKeyRef key, bool recursive);

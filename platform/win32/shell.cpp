@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <condition_variable>
 #include <map>
 #include <mutex>
@@ -93,8 +94,17 @@ void spawn(ShellExecuteRecord& record) {
     posix_spawnattr_setsigdefault(&attributes, &all);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
+    // A Linux program has no other place to read its show command from.
+    std::vector<std::string> envText;
+    for (char** e = environ; e && *e; ++e)
+        if (std::strncmp(*e, "SKYGLASS_SHOW_COMMAND=", 22) != 0) envText.emplace_back(*e);
+    envText.push_back("SKYGLASS_SHOW_COMMAND=" + std::to_string(record.showCommand));
+    std::vector<char*> envp;
+    for (auto& e : envText) envp.push_back(e.data());
+    envp.push_back(nullptr);
+
     pid_t pid = 0;
-    int error = ::posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), environ);
+    int error = ::posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     if (error != 0) {

@@ -17,7 +17,8 @@
 //   cast to HINSTANCE: SE_ERR_FNF (2), SE_ERR_PNF (3), SE_ERR_ACCESSDENIED (5),
 //   SE_ERR_OOM (8), ERROR_BAD_FORMAT (11: not a program this system runs), SE_ERR_NOASSOC.
 // - `showCommand` cannot change how a Linux program shows itself; it is recorded with the
-//   rest of the call, so that a test can check it.
+//   rest of the call, so that a test can check it, and handed to the program in its
+//   environment as SKYGLASS_SHOW_COMMAND (decimal), so that a program outside can see it.
 
 #include <chrono>
 #include <filesystem>

@@ -136,7 +136,7 @@ bool resolveKey(const std::string& path, bool create, RegKeyRef* key, int* exitC
     RegistryStore::rootRef(root, &rootRef);
     RegistryStore& store = RegistryStore::instance();
     bool created = false;
-    const LONG r = create ? store.createKey(rootRef, names, true, key, &created)
+    const LONG r = create ? store.createKey(rootRef, names, key, &created)
                           : store.openKey(rootRef, names, key);
     if (r != ERROR_SUCCESS) {
         *exitCode = r == ERROR_FILE_NOT_FOUND

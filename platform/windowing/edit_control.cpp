@@ -186,6 +186,20 @@ void EditState::describe(ControlDescription& out) const {
     out.extra["caret"] = std::to_string(caret);
     if (firstVisible > 0) out.extra["first-visible"] = std::to_string(firstVisible);
     if (modified) out.extra["modified"] = "yes";
+    out.secret = secret;
+}
+
+bool markSecretText(HWND hwnd, bool secret) {
+    EditState* s = controlStateOf<EditState>(hwnd);
+    if (!s) return false;
+    s->secret = secret;
+    return true;
+}
+
+std::string viewableText(HWND hwnd, const std::string& text) {
+    const EditState* s = controlStateOf<EditState>(hwnd);
+    if (!s || !s->secret) return text;
+    return "<secret: " + std::to_string(text.size()) + " characters>";
 }
 
 const EditState* editState(HWND hwnd) {

@@ -28,6 +28,8 @@
 //   and End move the caret. Each typed
 //   change sets the modified flag (EM_GETMODIFY), which setting the text clears.
 
+#include <string>
+
 #include "platform/windowing/message_queue.h"
 #include "platform/windowing/standard_controls.h"
 #include "platform/windowing/window_functions.h"
@@ -61,9 +63,18 @@ class EditState : public ControlState {
     bool modified = false;
     int notifyDepth = 0;     // nested change notifications running
     COLORREF textColor = 0;  // as the parent's WM_CTLCOLOR* answer left them
+    bool secret = false;     // markSecretText
     void describe(ControlDescription& out) const override;
 };
 const EditState* editState(HWND hwnd);
+
+// Marks an edit box's text as a secret (a key): the box shows and edits it as before,
+// while the console view, `print dialog` and script messages show only its length.
+// False when `hwnd` is not an edit box.
+bool markSecretText(HWND hwnd, bool secret = true);
+// The text as views outside the window may show it: the text itself, or for a secret
+// box "<secret: N characters>".
+std::string viewableText(HWND hwnd, const std::string& text);
 
 LRESULT editProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 

@@ -495,7 +495,10 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc) {
     if (hwnd && !IsWindow(hwnd)) return 0;
     DWORD thread = hwnd ? threadOfWindow(hwnd) : GetCurrentThreadId();
     if (thread == GetCurrentThreadId()) currentQueue();
-    if (elapse < 10) elapse = 10;  // the platform's minimum (USER_TIMER_MINIMUM)
+    // The platform's bounds (USER_TIMER_MINIMUM, USER_TIMER_MAXIMUM): a period beyond
+    // them is held at the bound.
+    if (elapse < 10) elapse = 10;
+    if (elapse > 0x7FFFFFFFu) elapse = 0x7FFFFFFFu;
     Clock::Ms now = Clock::instance().now();
     {
         std::lock_guard lk(Clock::instance().mutex());

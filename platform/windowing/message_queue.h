@@ -53,6 +53,8 @@ BOOL WaitMessage();
 // InSendMessage).
 BOOL InSendMessage();
 UINT RegisterWindowMessageA(LPCSTR name);
+// A period below 10 ms is held at 10, one above 0x7FFFFFFF ms at 0x7FFFFFFF, as the
+// platform does.
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc);
 BOOL KillTimer(HWND hwnd, UINT_PTR id);
 DWORD GetMessageTime();

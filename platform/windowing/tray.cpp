@@ -14,6 +14,7 @@ namespace {
 std::mutex g_mutex;
 std::vector<TrayIconView> g_icons;
 std::vector<TrayCallRecord> g_calls;
+int g_refusals = 0;
 
 std::vector<TrayIconView>::iterator findIcon(HWND hwnd, UINT id) {
     return std::find_if(g_icons.begin(), g_icons.end(),
@@ -47,6 +48,12 @@ void clearRecordedTrayCalls() {
 void resetTray() {
     std::lock_guard lk(g_mutex);
     g_icons.clear();
+    g_refusals = 0;
+}
+
+void refuseTrayCalls(int count) {
+    std::lock_guard lk(g_mutex);
+    g_refusals = count > 0 ? count : 0;
 }
 
 void forgetTrayIconsOf(HWND hwnd) {
@@ -113,6 +120,10 @@ BOOL Shell_NotifyIconA(DWORD message, PNOTIFYICONDATAA data) {
         std::lock_guard lk(g_mutex);
         auto it = findIcon(data->hWnd, data->uID);
         bool ok = sizeOk && IsWindow(data->hWnd);
+        if (ok && g_refusals > 0) {
+            --g_refusals;
+            ok = false;
+        }
         if (ok) {
             switch (message) {
                 case NIM_ADD:

@@ -72,8 +72,11 @@ std::vector<TrayIconView> trayIcons();
 // Every call since the last clear, oldest first. Thread-safe.
 std::vector<TrayCallRecord> recordedTrayCalls();
 void clearRecordedTrayCalls();
-// Removes every icon without telling anyone (tests' set-up).
+// Removes every icon without telling anyone (tests' set-up, or a tray host that
+// restarted), and ends any refusals.
 void resetTray();
+// The next `count` calls fail and change nothing, as while the tray host is not ready.
+void refuseTrayCalls(int count);
 
 enum class TrayMouse { Click, DoubleClick, RightClick };
 // A person's mouse action on the icon (hwnd, id): posts the callback messages of the

@@ -58,6 +58,7 @@ struct ControlDescription {
     int position = 0, rangeMin = 0, rangeMax = 0;  // progress, slider
     bool readOnly = false;
     int limit = -1;                            // edit text limit
+    bool secret = false;  // the window text is a secret: views show its length, never it
     std::map<std::string, std::string> extra;  // anything else worth showing
 };
 

@@ -105,8 +105,11 @@ class Watched:
 
 
 class Desktop:
-    def __init__(self, width=1024, height=768, tray=True):
+    def __init__(self, width=1024, height=768, tray=True, session_bus=False):
         self.width = width
+        # Programs see the caller's session bus only when asked: a desktop's own
+        # StatusNotifierItem host would otherwise take their tray icons from this one.
+        self.session_bus = session_bus
         self.height = height
         self.want_tray = tray
         self.children = []
@@ -204,6 +207,9 @@ class Desktop:
         env = dict(os.environ)
         env["DISPLAY"] = self.display
         env.pop("WAYLAND_DISPLAY", None)
+        if not self.session_bus:
+            env.pop("DBUS_SESSION_BUS_ADDRESS", None)
+            env.pop("XDG_RUNTIME_DIR", None)
         env["NO_AT_BRIDGE"] = "1"  # no accessibility bus in a throw-away session
         env["GTK_A11Y"] = "none"
         # GTK's settings and recent files stay in this session, not the user's.

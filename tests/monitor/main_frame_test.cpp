@@ -260,6 +260,95 @@ TEST_F(MonitorRun, LongTooltipIsCutTo63Characters) {
     EXPECT_EQ(skyglass::platform::recordedTrayCalls().back().tip, tip.substr(0, 63));
 }
 
+TEST_F(MonitorRun, LongTooltipIsCutAtACharacterBoundary) {
+    // 62 ASCII bytes, then "ü" (two bytes) would straddle the 63rd byte.
+    const std::string tip = std::string(62, 'T') + "\xC3\xBC" + "xyz";
+    folder.writeFile("res/Wlan.ini",
+                     "[Languages]\nLanguage-1=Deutsch\n[Deutsch]\nToolTipText=" + tip + "\n");
+    ASSERT_TRUE(start());
+    ui->advance(2 * kTick);
+    ASSERT_EQ(icons().size(), 1u);
+    EXPECT_EQ(icons()[0].tip, std::string(62, 'T'));
+}
+
+TEST(TrayTip, CutLengths) {
+    const std::pair<std::string, std::size_t> cases[] = {
+        {std::string(63, 'a'), 63},
+        {std::string(80, 'a'), 63},
+        {std::string(61, 'a') + "\xC3\xBC" + "b", 63},          // ends exactly after it
+        {std::string(62, 'a') + "\xC3\xBC", 62},                // would split it
+        {std::string(61, 'a') + "\xE2\x82\xAC" + "b", 61},      // three bytes, split
+        {std::string(60, 'a') + "\xF0\x9F\x93\xB6" + "b", 60},  // four bytes, split
+        {"", 0},
+    };
+    for (const auto& [tip, length] : cases) EXPECT_EQ(TipLength(tip.c_str()), length) << tip;
+}
+
+TEST(PollPeriod, OnlyAPlainNumberInRangeIsTaken) {
+    const std::pair<const char*, UINT> cases[] = {
+        {"2000", 2000},
+        {"500", 500},
+        {"10", 10},
+        {"9", 2000},
+        {"0", 2000},
+        {"-1", 2000},
+        {"2147483647", 0x7FFFFFFF},
+        {"2147483648", 2000},
+        {"99999999999", 2000},
+        {"", 2000},
+        {"1e3", 2000},
+        {" 500", 2000},
+        {"500ms", 2000},
+        {"+500", 2000},
+        {"0500", 500},
+    };
+    for (const auto& [text, period] : cases) EXPECT_EQ(PollPeriodFromText(text), period) << text;
+}
+
+TEST_F(MonitorRun, PollPeriodThatIsNotANumberKeepsTheDefault) {
+    folder.writeFile("res/Wlan.ini",
+                     "[Languages]\nLanguage-1=English\n[English]\nLanguageChangeTimerMsec=-1\n");
+    ASSERT_TRUE(start());
+    ui->advance(2 * kTick);
+    EXPECT_EQ(icons().size(), 1u) << "polled every 2000 ms";
+}
+
+TEST_F(MonitorRun, RefusedTrayAddIsTriedAgainAtTheNextPoll) {
+    ASSERT_TRUE(start());
+    skyglass::platform::refuseTrayCalls(1);
+    ui->advance(2 * kTick);
+    EXPECT_TRUE(icons().empty());
+    EXPECT_FALSE(read([] { return g_pMainFrame->m_bIconShown; }));
+    ui->advance(kTick);
+    ASSERT_EQ(icons().size(), 1u);
+    const auto calls = skyglass::platform::recordedTrayCalls();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].message, NIM_ADD);
+    EXPECT_FALSE(calls[0].result);
+    EXPECT_EQ(calls[1].message, NIM_ADD);
+    EXPECT_TRUE(calls[1].result);
+}
+
+TEST_F(MonitorRun, IconLostWithARestartedTrayHostComesBack) {
+    ASSERT_TRUE(start());
+    driver().forceStationState(kAdapter, LINK_CONNECTED);
+    answerConfig(1, 60);
+    ui->advance(2 * kTick);
+    ASSERT_EQ(icons().size(), 1u);
+    skyglass::platform::resetTray();  // the host restarted and knows no icon
+    answerConfig(1, 20);              // weak: a modification, which fails
+    ui->advance(kTick);
+    EXPECT_TRUE(icons().empty());
+    ui->advance(kTick);
+    ASSERT_EQ(icons().size(), 1u);
+    EXPECT_EQ(shownIcon(), dialogIcons().weak);
+    const auto calls = skyglass::platform::recordedTrayCalls();
+    ASSERT_GE(calls.size(), 2u);
+    EXPECT_EQ(calls[calls.size() - 2].message, NIM_MODIFY);
+    EXPECT_FALSE(calls[calls.size() - 2].result);
+    EXPECT_EQ(calls.back().message, NIM_ADD);
+}
+
 TEST_F(MonitorRun, AlwaysOnTopIsRememberedAndWrittenOnlyByANormalClose) {
     DWORD value = 0;
     ASSERT_TRUE(start());
@@ -491,7 +580,9 @@ TEST_F(MonitorRun, DialogOpensWithItsTabsTitleAndAdapterList) {
         HWND dialog = ui->activeDialog();
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(ui->text(dialog), "Adapterprogramm");
-        const auto tabs = ui->describe(ui->control(IDC_PAGE_TAB));
+        // The tab strip by its object: the Status page's link field has the same id.
+        HWND tabStrip = read([] { return g_pMainDialog->m_tabPages.GetSafeHwnd(); });
+        const auto tabs = ui->describe(tabStrip);
         EXPECT_EQ(tabs.items, (std::vector<std::string>{"Status", "Konfiguration", "Security",
                                                         "Site Survey", "About"}));
         EXPECT_EQ(tabs.selection, PAGE_STATUS);
@@ -509,7 +600,8 @@ TEST_F(MonitorRun, DialogOpensWithItsTabsTitleAndAdapterList) {
     ASSERT_TRUE(ui->trayDoubleClick());
     ASSERT_TRUE(ui->trayRightClick());
     ASSERT_TRUE(ui->chooseMenu("About..."));
-    EXPECT_EQ(ui->describe(ui->control(IDC_PAGE_TAB)).selection, PAGE_ABOUT);
+    EXPECT_EQ(ui->describe(read([] { return g_pMainDialog->m_tabPages.GetSafeHwnd(); })).selection,
+              PAGE_ABOUT);
 }
 
 }  // namespace

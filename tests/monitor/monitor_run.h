@@ -17,6 +17,7 @@
 #include "monitor/main_frame.h"
 #include "monitor/monitor_resources.h"
 #include "monitor/skyglass_app.h"
+#include "monitor/status_page.h"
 #include "platform/automation/automation.h"
 #include "platform/backends/headless/test_desktop.h"
 #include "platform/win32/version.h"
@@ -53,6 +54,12 @@ inline void ResetMonitorStatics() {
     g_ptTrayClick = POINT{0, 0};
     g_pendingConfig.Fill(0xFF);
     g_bConfigLoaded = g_bWepLoaded = g_bSettingsModified = g_bModifiedAtTabChange = FALSE;
+    dialog->m_savedSecurity = SavedSecurityState{};
+    g_statusPage.m_config = DeviceConfigRecord{};
+    g_statusPage.m_wep = WepRecord{};
+    g_statusPage.m_stats = StatisticsRecord{};
+    g_statusPage.m_radioType = 0;
+    g_statusPage.m_bConfigRead = false;
 }
 
 class MonitorRun : public ::testing::Test {

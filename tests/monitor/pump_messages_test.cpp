@@ -11,6 +11,7 @@
 #include "platform/windowing/message_queue.h"
 #include "platform/windowing/window_functions.h"
 #include "platform/windowing/window_record.h"
+#include "platform/backends/headless/test_desktop.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ class PumpMessagesTest : public ::testing::Test {
         while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
         }
     }
+    skyglass::platform::headless::TestDesktop m_desktop;
     HWND m_hwnd = nullptr;
 };
 

@@ -24,6 +24,11 @@ TEST_F(DriverTest, CommandsChangeTheDriver) {
     EXPECT_EQ(query(h, oid::kStationState, 1).data[0], 16);
     EXPECT_EQ(run({"state", "0", "clear"}).exitCode, 0);
     EXPECT_NE(query(h, oid::kStationState, 1).data[0], 16);
+    EXPECT_EQ(run({"state", "0", "241", "0x2A"}).exitCode, 0);
+    Answer config = query(h, oid::kConfig, 55);
+    EXPECT_EQ(config.data[48], 241);
+    EXPECT_EQ(config.data[51], 0x2A);
+    EXPECT_EQ(run({"state", "0", "clear"}).exitCode, 0);
 
     EXPECT_EQ(run({"fault", "0", "wep", "level", "3", "--times", "1"}).exitCode, 0);
     EXPECT_EQ(query(h, oid::kWep, 57).data[4], 3);
@@ -76,21 +81,22 @@ TEST_P(BadCommands, AreRefusedAndChangeNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, BadCommands,
-    ::testing::Values(BadCommand{{"fly"}, 2}, BadCommand{{"plug"}, 2}, BadCommand{{"plug", "9"}, 1},
-                      BadCommand{{"plug", "0", "1"}, 2}, BadCommand{{"state", "0", "256"}, 2},
-                      BadCommand{{"state", "0", "-1"}, 2}, BadCommand{{"signal", "0", "101"}, 2},
-                      BadCommand{{"signal", "--bssid", "zz", "5"}, 2},
-                      BadCommand{{"fault", "0", "config"}, 2},
-                      BadCommand{{"fault", "0", "config", "explode"}, 2},
-                      BadCommand{{"fault", "0", "nosuch", "fail"}, 2},
-                      BadCommand{{"fault", "0", "config", "fail", "3"}, 2},
-                      BadCommand{{"fault", "0", "config", "value", "ABC"}, 2},
-                      BadCommand{{"fault", "0", "config", "delay"}, 2},
-                      BadCommand{{"fault", "0", "config", "fail", "--times", "0"}, 2},
-                      BadCommand{{"fault", "0", "open-fails", "maybe"}, 2},
-                      BadCommand{{"restart", "now"}, 2}, BadCommand{{"log", "--last"}, 2},
-                      BadCommand{{"scenario", "--text", "adapter radio=300"}, 1},
-                      BadCommand{{"scenario"}, 2}),
+    ::testing::Values(
+        BadCommand{{"fly"}, 2}, BadCommand{{"plug"}, 2}, BadCommand{{"plug", "9"}, 1},
+        BadCommand{{"plug", "0", "1"}, 2}, BadCommand{{"state", "0", "256"}, 2},
+        BadCommand{{"state", "0", "12", "42"}, 2}, BadCommand{{"state", "0", "clear", "42"}, 2},
+        BadCommand{{"state", "0", "241", "-1"}, 2}, BadCommand{{"state", "0", "-1"}, 2},
+        BadCommand{{"signal", "0", "101"}, 2}, BadCommand{{"signal", "--bssid", "zz", "5"}, 2},
+        BadCommand{{"fault", "0", "config"}, 2}, BadCommand{{"fault", "0", "config", "explode"}, 2},
+        BadCommand{{"fault", "0", "nosuch", "fail"}, 2},
+        BadCommand{{"fault", "0", "config", "fail", "3"}, 2},
+        BadCommand{{"fault", "0", "config", "value", "ABC"}, 2},
+        BadCommand{{"fault", "0", "config", "delay"}, 2},
+        BadCommand{{"fault", "0", "config", "delay", "25001"}, 2},
+        BadCommand{{"fault", "0", "config", "fail", "--times", "0"}, 2},
+        BadCommand{{"fault", "0", "open-fails", "maybe"}, 2}, BadCommand{{"restart", "now"}, 2},
+        BadCommand{{"log", "--last"}, 2},
+        BadCommand{{"scenario", "--text", "adapter radio=300"}, 1}, BadCommand{{"scenario"}, 2}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 TEST(ControlHelp, EveryCommandHasHelp) {

@@ -161,6 +161,48 @@ TEST_F(FadingNetwork, GoesOutOfRangeAndComesBack) {
     EXPECT_EQ(stateOf(query(h, oid::kConfig, kConfigRecordSize)), 5);
 }
 
+class RefusingNetwork : public DriverTest {
+    Scenario scenario() override {
+        Scenario s;
+        NetworkSetup n;
+        n.ssid = "Full House";
+        n.bssid = Mac{0, 0x11, 0x22, 0x33, 0x44, 0x55};
+        n.refuseStatus = 17;  // the access point is full
+        s.networks.push_back(n);
+        AdapterSetup a = AdapterSetup::make(0, "Kovix 11Mbps Wireless LAN", 11);
+        a.params.ssid = "Full House";
+        s.adapters.push_back(a);
+        return s;
+    }
+};
+
+TEST_F(RefusingNetwork, EveryJoinEndsWithItsStatus) {
+    HANDLE h = openAdapter();
+    advance(6000);
+    Answer c = query(h, oid::kConfig, 55);
+    EXPECT_EQ(stateOf(c), 241);
+    EXPECT_EQ(mgmtStatusOf(c), 17u);
+    // A key set does not change the refusal.
+    Answer wep = query(h, oid::kWep, 57);
+    wep.data[4] = 1;
+    ASSERT_EQ(set(h, oid::kWep, wep.data).status, 0u);
+    advance(6000);
+    EXPECT_EQ(mgmtStatusOf(query(h, oid::kConfig, 55)), 17u);
+}
+
+TEST_F(DriverTest, ForcedManagementErrorReadsTheChosenStatus) {
+    HANDLE h = openAdapter();
+    advance(6000);
+    ASSERT_TRUE(driver().forceStationState(0, 241, 42));
+    Answer c = query(h, oid::kConfig, 55);
+    EXPECT_EQ(stateOf(c), 241);
+    EXPECT_EQ(mgmtStatusOf(c), 42u);
+    ASSERT_TRUE(driver().forceStationState(0, 241));
+    EXPECT_EQ(mgmtStatusOf(query(h, oid::kConfig, 55)), 0u) << "the link's own: it joined";
+    ASSERT_TRUE(driver().forceStationState(0, std::nullopt));
+    EXPECT_EQ(stateOf(query(h, oid::kConfig, 55)), 5);
+}
+
 TEST_F(DriverTest, SignalDriftsButStaysOnTheScale) {
     HANDLE h = openAdapter();
     advance(5000);

@@ -22,7 +22,7 @@ TEST(ScenarioFile, ReadsEveryField) {
         "# a comment\n"
         "regdomain 0x30\n"
         "network ssid=\"Two  Blanks \\\"q\\\"\" bssid=00-11-22-33-44-55 channel=13 signal=10 "
-        "quality=20 key=0102030405060708090A0B0C0D mode=adhoc fade=5000 back=9000\n"
+        "quality=20 key=0102030405060708090A0B0C0D mode=adhoc fade=5000 back=9000 refuse=0x11\n"
         "\n"
         "adapter name=\"Kovix USB AirQuill (A)\" title=T service=USB7 radio=2 "
         "mac=00:A0:C5:00:00:07 "
@@ -43,6 +43,7 @@ TEST(ScenarioFile, ReadsEveryField) {
     EXPECT_TRUE(n.adhoc);
     EXPECT_EQ(n.fadeAtMs, 5000u);
     EXPECT_EQ(n.backAtMs, 9000u);
+    EXPECT_EQ(n.refuseStatus, 17u);
     ASSERT_EQ(s.adapters.size(), 2u);
     const AdapterSetup& a = s.adapters[0];
     EXPECT_EQ(a.index, 0u);
@@ -109,6 +110,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "line 1: 'index' must be a number from 0 to 9999, not '10000'"},
         BadCase{"regdomain\n",
                 "line 1: regdomain takes one code from 0 to 255, such as 'regdomain 0x30'"},
+        BadCase{"network bssid=00:11:22:33:44:55 refuse=4294967296\n",
+                "line 1: 'refuse' must be a number from 0 to 4294967295, not '4294967296'"},
         BadCase{"network bssid=00:11:22:33:44:55 fade=10 back=5\n",
                 "line 1: 'back' must come after 'fade'"},
         BadCase{

@@ -97,6 +97,7 @@ TEST_F(PcmciaUpgrade, UsbOidsAreNotThisBussAndViceVersa) {
 }
 
 class UsbUpgrade : public DriverTest {
+  protected:
     Scenario scenario() override {
         Scenario s = Scenario::builtIn();
         s.adapters[0].radioType = 2;
@@ -170,6 +171,113 @@ TEST_F(UsbUpgrade, NoUpgradeYetReadsAsStateZero) {
     Answer st = query(h, oid::kFwUpgradeStatus, 2);
     EXPECT_EQ(st.bytes, 2u);
     EXPECT_EQ(st.data[0], 0);
+}
+
+TEST_F(UsbUpgrade, FailureStopsAtSixtyPercentAndStaysThere) {
+    HANDLE h = openAdapter();
+    driver().setUpgradeFails(0, true);
+    ASSERT_EQ(set(h, oid::kFwUpgrade, image(20000)).status, 0u);
+    std::vector<std::uint8_t> stations;
+    auto seen = follow(h, &stations);
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back(), std::make_pair(0, kUsbFailPercent));
+    advance(30000);
+    Answer later = query(h, oid::kFwUpgradeStatus, 2);
+    EXPECT_EQ(later.data[0], 0);
+    EXPECT_EQ(later.data[1], kUsbFailPercent) << "the failed upgrade keeps reading as it ended";
+}
+
+// A restart of the driver, or an unplug and plug, in the middle of an upgrade ends it.
+TEST_F(UsbUpgrade, RestartOrReplugEndsTheUpgradeWithoutNewFirmware) {
+    struct Case {
+        const char* name;
+        bool replug;
+        DWORD unpluggedMs;  // time passing while the adapter is out
+    };
+    const Case cases[] = {{"restart", false, 0},
+                          {"unplug and plug at once", true, 0},
+                          {"unplug past the upgrade's end, then plug", true, 30000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetEmbeddedDriver(scenario());
+        HANDLE h = openAdapter();
+        ASSERT_EQ(set(h, oid::kFwUpgrade, image(20000)).status, 0u);
+        advance(5000);
+        ASSERT_EQ(query(h, oid::kFwUpgradeStatus, 2).data[0], 1) << "writing";
+        if (c.replug) {
+            driver().unplug(0);
+            advance(c.unpluggedMs);
+            driver().plug(0);
+        } else {
+            driver().restart();
+        }
+        h = openAdapter();
+        Answer st = query(h, oid::kFwUpgradeStatus, 2);
+        ASSERT_EQ(st.bytes, 2u);
+        EXPECT_EQ(st.data[0], 0) << "the upgrade ended";
+        advance(20000);
+        st = query(h, oid::kFwUpgradeStatus, 2);
+        EXPECT_EQ(st.data[0], 0) << "and does not come back as success";
+        EXPECT_EQ(query(h, oid::kVersion, 13).data[11], 3) << "firmware as it was";
+        EXPECT_NE(query(h, oid::kStationState, 1).data[0], 12);
+    }
+}
+
+TEST_F(UsbUpgrade, RestartAfterAFinishedUpgradeKeepsItsFirmware) {
+    HANDLE h = openAdapter();
+    ASSERT_EQ(set(h, oid::kFwUpgrade, image(20000)).status, 0u);
+    advance(20000);
+    driver().restart();
+    h = openAdapter();
+    EXPECT_EQ(query(h, oid::kVersion, 13).data[11], 4);
+}
+
+// The status answers for the current attempt: an upgrade set refused on its way must not
+// let an earlier attempt's success be read as this one's.
+TEST_F(UsbUpgrade, RefusedUpgradeSetDoesNotReadAsTheEarlierSuccess) {
+    for (Fault::Kind kind : {Fault::Kind::kFail, Fault::Kind::kDrop}) {
+        SCOPED_TRACE(faultKindName(kind));
+        resetEmbeddedDriver(scenario());
+        HANDLE h = openAdapter();
+        ASSERT_EQ(set(h, oid::kFwUpgrade, image(100)).status, 0u);
+        advance(20000);
+        ASSERT_EQ(query(h, oid::kFwUpgradeStatus, 2).data[0], 2) << "the first attempt";
+        Fault fault;
+        fault.kind = kind;
+        fault.oid = oid::kFwUpgrade;
+        fault.remaining = 1;
+        driver().addFault(0, fault);
+        EXPECT_NE(set(h, oid::kFwUpgrade, image(100)).status, 0u);
+        h = openAdapter();  // a drop closed the handles
+        Answer st = query(h, oid::kFwUpgradeStatus, 2);
+        ASSERT_EQ(st.bytes, 2u);
+        EXPECT_EQ(st.data[0], 0);
+        EXPECT_EQ(st.data[1], 0);
+    }
+}
+
+TEST_F(UsbUpgrade, RefusedSetWhileAnUpgradeRunsLeavesThatUpgradeGoing) {
+    HANDLE h = openAdapter();
+    ASSERT_EQ(set(h, oid::kFwUpgrade, image(100)).status, 0u);
+    advance(5000);
+    EXPECT_EQ(set(h, oid::kFwUpgrade, image(100)).status, w32n::kBusy);
+    advance(15000);
+    EXPECT_EQ(query(h, oid::kFwUpgradeStatus, 2).data[0], 2);
+}
+
+// A delay longer than the programs wait for an answer would act as a dropped connection.
+TEST_F(DriverTest, DelayIsCappedBelowTheClientsWait) {
+    HANDLE h = openAdapter();
+    Fault fault;
+    fault.kind = Fault::Kind::kDelay;
+    fault.oid = oid::kRadioType;
+    fault.count = 60000;
+    fault.remaining = 1;
+    driver().addFault(0, fault);
+    const auto before = platform::Clock::instance().now();
+    EXPECT_EQ(query(h, oid::kRadioType, 1).status, 0u);
+    EXPECT_EQ(platform::Clock::instance().now() - before, kMaxDelayMs);
+    EXPECT_LT(kMaxDelayMs, 30000u);
 }
 
 }  // namespace

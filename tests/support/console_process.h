@@ -1,7 +1,9 @@
 #pragma once
 // A suite program started on the headless backend with its console view (standard
 // output and error) on a pipe, for tests that run programs as separate processes.
-// Killed at the end if still running.
+// Killed at the end if still running. Unless `environment` says otherwise ("NAME=VALUE"
+// entries replace the inherited ones), the program keeps its driver in process
+// (SKYGLASS_DRIVER=embedded): by default it would start the desktop's shared service.
 
 #include <poll.h>
 #include <signal.h>
@@ -20,7 +22,8 @@ namespace test_support {
 class ConsoleProcess {
   public:
     ConsoleProcess(const std::filesystem::path& program, const std::filesystem::path& stateRoot,
-                   const std::vector<std::string>& extra = {}) {
+                   const std::vector<std::string>& extra = {},
+                   const std::vector<std::string>& environment = {"SKYGLASS_DRIVER=embedded"}) {
         std::vector<std::string> args = {program.string(), "--state-root=" + stateRoot.string(),
                                          "--backend=headless", "--console"};
         args.insert(args.end(), extra.begin(), extra.end());
@@ -34,7 +37,20 @@ class ConsoleProcess {
         posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
         posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
         posix_spawn_file_actions_addclose(&actions, fds[0]);
-        if (posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) m_pid = -1;
+        std::vector<std::string> envText = environment;
+        for (char** e = environ; *e; ++e) {
+            std::string entry = *e;
+            bool replaced = false;
+            for (const auto& mine : environment)
+                replaced = replaced || entry.substr(0, entry.find('=') + 1) ==
+                                           mine.substr(0, mine.find('=') + 1);
+            if (!replaced) envText.push_back(entry);
+        }
+        std::vector<char*> envp;
+        for (auto& e : envText) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        if (posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
+            m_pid = -1;
         posix_spawn_file_actions_destroy(&actions);
         close(fds[1]);
         m_out = fds[0];

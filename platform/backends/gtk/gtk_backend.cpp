@@ -192,6 +192,11 @@ class GtkBackend final : public Backend {
             if (pointer) {
                 int x = 0, y = 0;
                 gdk_device_get_position(pointer, nullptr, &x, &y);
+                POINT at{};
+                if (hostPointer(POINT{x, y}, &at)) {
+                    x = static_cast<int>(at.x);
+                    y = static_cast<int>(at.y);
+                }
                 g_lastPointerX = x;
                 g_lastPointerY = y;
             }

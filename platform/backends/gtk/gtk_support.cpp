@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 
 #include "platform/win32/sync.h"
 
@@ -42,6 +43,31 @@ DWORD guiThread() {
 
 void releaseGuiThread() {
     g_guiThread.store(0);
+}
+
+namespace {
+std::mutex g_hostPointerMutex;
+bool g_hostPointerSet = false;
+POINT g_hostPointer{};
+POINT g_pointerAtHost{};
+}  // namespace
+
+void setHostPointer(POINT at, POINT pointerNow) {
+    std::lock_guard lock(g_hostPointerMutex);
+    g_hostPointerSet = true;
+    g_hostPointer = at;
+    g_pointerAtHost = pointerNow;
+}
+
+bool hostPointer(POINT pointerNow, POINT* at) {
+    std::lock_guard lock(g_hostPointerMutex);
+    if (!g_hostPointerSet) return false;
+    if (pointerNow.x != g_pointerAtHost.x || pointerNow.y != g_pointerAtHost.y) {
+        g_hostPointerSet = false;
+        return false;
+    }
+    *at = g_hostPointer;
+    return true;
 }
 
 void invokeOnGui(std::function<void()> fn, bool direct) {

@@ -24,6 +24,14 @@ void releaseGuiThread();
 // Directly when called on the GUI thread and `direct` is true.
 void invokeOnGui(std::function<void()> fn, bool direct = true);
 
+// The position a tray host gave with a click, which stands for the pointer's position
+// (GetCursorPos) until the pointer moves: a host's own panel may be out of this
+// process's sight (another display server), so the pointer read here can be stale.
+// setHostPointer takes the pointer's position at the time; hostPointer answers the
+// host's position while the pointer is still there, and forgets it once it moved.
+void setHostPointer(POINT at, POINT pointerNow);
+bool hostPointer(POINT pointerNow, POINT* at);
+
 // Trace lines ($SKYGLASS_GTK_TRACE=1): "gtk-trace: <text>" on standard error.
 bool tracing();
 void trace(const std::string& line);

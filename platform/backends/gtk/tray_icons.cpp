@@ -1,9 +1,15 @@
 #include "platform/backends/gtk/tray_icons.h"
 
+#include <errno.h>
+
+#include <vector>
+
 #include "platform/backends/gtk/gtk_headers.h"
 #include "platform/backends/gtk/gtk_support.h"
 #include "platform/backends/gtk/layer_images.h"
+#include "platform/backends/gtk/status_notifier_item.h"
 #include "platform/windowing/message_queue.h"
+#include "platform/windowing/tray.h"
 #include "platform/windowing/window_functions.h"
 
 // GtkStatusIcon is deprecated in GTK 3 but is still the way to reach the X11 system
@@ -13,7 +19,11 @@
 namespace skyglass::platform::gtkbackend {
 
 struct TrayIcons::Entry {
+    TrayIcons* owner = nullptr;
     TrayIconView view;
+    std::unique_ptr<StatusNotifierItem> item;  // while a host shows it
+    bool itemRefused = false;  // the watcher refused it: the XEmbed tray until hosts change
+    gint64 lastActivate = 0;   // when the host's last Activate came (monotonic, µs)
     GtkStatusIcon* status = nullptr;
     GtkWidget* standIn = nullptr;  // the stand-in window, while shown
     GtkWidget* standInImage = nullptr;
@@ -21,6 +31,12 @@ struct TrayIcons::Entry {
 
     ~Entry();
     void show();
+    void showItem();
+    void dropItem();
+    void showStatusIcon();
+    void dropStatusIcon();
+    void hostActivate(int x, int y);
+    void hostContextMenu(int x, int y, const char* request);
     void checkEmbedded();
     void showStandIn();
     void hideStandIn();
@@ -33,6 +49,18 @@ namespace {
 constexpr int kTrayIconSize = 16;
 constexpr int kStandInIconSize = 32;
 constexpr const char* kNoPictureIcon = "application-x-executable";
+// The pictures a StatusNotifierItem host may choose from (panels of 16 to 32 pixels).
+constexpr int kItemPictureSizes[] = {16, 22, 32};
+
+// The pointer's position as this process sees it.
+POINT pointerNow() {
+    GdkDisplay* display = gdk_display_get_default();
+    GdkSeat* seat = display ? gdk_display_get_default_seat(display) : nullptr;
+    GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
+    int x = 0, y = 0;
+    if (pointer) gdk_device_get_position(pointer, nullptr, &x, &y);
+    return POINT{x, y};
+}
 
 std::string geometryOf(GtkStatusIcon* status) {
     GdkRectangle area{};
@@ -75,17 +103,102 @@ gboolean onStandInDelete(GtkWidget*, GdkEvent*, gpointer) {
 }  // namespace
 
 TrayIcons::Entry::~Entry() {
+    dropItem();
+    dropStatusIcon();
+}
+
+void TrayIcons::Entry::show() {
+    if (owner->itemHostAvailable() && !itemRefused) {
+        showItem();
+        if (item) return;
+    }
+    dropItem();
+    showStatusIcon();
+}
+
+void TrayIcons::Entry::showItem() {
+    if (!item) {
+        StatusNotifierItem::Handlers handlers;
+        handlers.activate = [this](int x, int y) { hostActivate(x, y); };
+        handlers.contextMenu = [this](int x, int y) { hostContextMenu(x, y, "context menu"); };
+        // Hosts that draw only menus of their own never ask for ours: their middle
+        // click (SecondaryActivate) is the way to it there.
+        handlers.secondary = [this](int x, int y) { hostContextMenu(x, y, "secondary activate"); };
+        handlers.registered = [this](bool accepted) {
+            if (accepted) {
+                trace("tray icon " + std::to_string(view.id) + " registered as " + item->busName());
+                return;
+            }
+            itemRefused = true;
+            show();  // drops the item: nothing after this line
+        };
+        item = std::make_unique<StatusNotifierItem>(program_invocation_short_name, handlers);
+        std::string error;
+        if (!item->start(owner->busAddress(), &error)) {
+            trace("tray icon " + std::to_string(view.id) +
+                  " cannot be a status notifier item: " + error);
+            item.reset();
+            itemRefused = true;
+            return;
+        }
+        dropStatusIcon();
+    }
+    std::vector<GdkPixbuf*> pictures;
+    for (int size : kItemPictureSizes)
+        if (GdkPixbuf* picture = iconPixbuf(view.icon, size)) pictures.push_back(picture);
+    item->setPictures(pictures);
+    for (GdkPixbuf* picture : pictures) g_object_unref(picture);
+    item->setTip(view.tip);
+}
+
+void TrayIcons::Entry::dropItem() {
+    if (!item) return;
+    item.reset();
+    trace("tray icon " + std::to_string(view.id) + " status notifier item withdrawn");
+}
+
+void TrayIcons::Entry::hostActivate(int x, int y) {
+    // A host that passes on its double-click sends two Activates: one double-click for
+    // the program, or "Always on top" would close the dialog the first one opened.
+    gint64 now = g_get_monotonic_time();
+    gint doubleClickMs = 400;
+    if (GtkSettings* settings = gtk_settings_get_default())
+        g_object_get(settings, "gtk-double-click-time", &doubleClickMs, nullptr);
+    if (lastActivate && now - lastActivate < static_cast<gint64>(doubleClickMs) * 1000) {
+        lastActivate = 0;
+        trace("tray icon " + std::to_string(view.id) +
+              " activate (the second of a double-click: dropped)");
+        return;
+    }
+    lastActivate = now;
+    trace("tray icon " + std::to_string(view.id) + " activate at " + std::to_string(x) + "," +
+          std::to_string(y));
+    if (x != 0 || y != 0) setHostPointer(POINT{x, y}, pointerNow());
+    trayMouse(view.hwnd, view.id, TrayMouse::DoubleClick);
+}
+
+void TrayIcons::Entry::hostContextMenu(int x, int y, const char* request) {
+    trace("tray icon " + std::to_string(view.id) + " " + request + " at " + std::to_string(x) +
+          "," + std::to_string(y));
+    // The program opens its menu where the cursor is: there, the host's click.
+    if (x != 0 || y != 0) setHostPointer(POINT{x, y}, pointerNow());
+    trayMouse(view.hwnd, view.id, TrayMouse::RightClick);
+}
+
+void TrayIcons::Entry::dropStatusIcon() {
     if (embedCheck) g_source_remove(embedCheck);
+    embedCheck = 0;
     hideStandIn();
     if (status) {
         g_signal_handlers_disconnect_matched(status, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr,
                                              this);
         gtk_status_icon_set_visible(status, FALSE);
         g_object_unref(status);
+        status = nullptr;
     }
 }
 
-void TrayIcons::Entry::show() {
+void TrayIcons::Entry::showStatusIcon() {
     GdkPixbuf* small = iconPixbuf(view.icon, kTrayIconSize);
     if (!status) {
         status = gtk_status_icon_new();
@@ -183,6 +296,7 @@ void TrayIcons::Entry::hideStandIn() {
     g_object_unref(standIn);
     standIn = nullptr;
     standInImage = nullptr;
+    trace("tray icon " + std::to_string(view.id) + " stand-in hidden");
 }
 
 bool TrayIcons::Entry::button(GdkEventButton* event) {
@@ -204,8 +318,29 @@ bool TrayIcons::Entry::button(GdkEventButton* event) {
     return true;
 }
 
-TrayIcons::TrayIcons() = default;
-TrayIcons::~TrayIcons() = default;
+TrayIcons::TrayIcons() {
+    m_watch = std::make_unique<StatusNotifierWatch>([this] { hostsChanged(); });
+}
+
+TrayIcons::~TrayIcons() {
+    m_icons.clear();  // the items before the watch
+    m_watch.reset();
+}
+
+bool TrayIcons::itemHostAvailable() const {
+    return m_watch && m_watch->hostAvailable();
+}
+
+const std::string& TrayIcons::busAddress() const {
+    return m_watch->busAddress();
+}
+
+void TrayIcons::hostsChanged() {
+    for (auto& [key, entry] : m_icons) {
+        entry->itemRefused = false;  // a new host may take what the last one refused
+        entry->show();
+    }
+}
 
 void TrayIcons::changed(TrayChange change, const TrayIconView& icon) {
     auto key = std::make_pair(icon.hwnd, icon.id);
@@ -215,7 +350,10 @@ void TrayIcons::changed(TrayChange change, const TrayIconView& icon) {
         trace("tray icon " + std::to_string(icon.id) + " removed");
         return;
     }
-    if (it == m_icons.end()) it = m_icons.emplace(key, std::make_unique<Entry>()).first;
+    if (it == m_icons.end()) {
+        it = m_icons.emplace(key, std::make_unique<Entry>()).first;
+        it->second->owner = this;
+    }
     it->second->view = icon;
     it->second->show();
     trace("tray icon " + std::to_string(icon.id) +

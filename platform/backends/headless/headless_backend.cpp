@@ -1,5 +1,7 @@
 #include "platform/backends/headless/headless_backend.h"
 
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdio>
 #include <mutex>
@@ -108,6 +110,10 @@ class HeadlessBackend final : public Backend {
             } else {
                 m_script->start();
             }
+        } else if (options.console && ::isatty(0)) {
+            // A person at a terminal: the same commands, typed line by line.
+            m_script = std::make_unique<ScriptRunner>(std::string(), m_uiThread, true);
+            m_script->start();
         }
     }
 
@@ -182,6 +188,14 @@ class HeadlessBackend final : public Backend {
 
     int finish(int exitCode) override {
         if (!m_script) return exitCode;
+        if (m_script->interactive()) {
+            // The console's reader may sit in a read of the terminal until the process
+            // ends: it is left to the end of the process, not waited for.
+            static ScriptRunner* s_reader = nullptr;
+            s_reader = m_script.release();
+            (void)s_reader;
+            return exitCode;
+        }
         ScriptRunner* script = m_script.get();
         serveSentMessagesUntil([script] { return script->doneLocked(); });
         m_script->join();

@@ -98,6 +98,35 @@ TEST_F(MessageQueue, SettingATimerAgainReplacesIt) {
     EXPECT_EQ(Clock::instance().now(), 3000u);
 }
 
+TEST_F(MessageQueue, TimerPeriodsAreHeldWithinThePlatformsBounds) {
+    struct Case {
+        UINT elapse;
+        std::uint64_t firstTick;
+    };
+    // 0xFFFFFFFF is what a period of -1 becomes: held at the largest, not 49 days.
+    for (const Case c :
+         {Case{3, 10}, Case{0xFFFFFFFFu, 0x7FFFFFFFu}, Case{0x80000000u, 0x7FFFFFFFu}}) {
+        log.clear();
+        LoggingWnd w("w", &log);
+        ASSERT_TRUE(w.CreateTop("w"));
+        const std::uint64_t start = Clock::instance().now();
+        w.SetTimer(1, c.elapse);
+        bool stop = false;
+        std::uint64_t at = 0;
+        w.onMessage = [&](UINT m, WPARAM, LPARAM, LRESULT*) {
+            if (m == WM_TIMER) {
+                w.KillTimer(1);
+                at = Clock::instance().now();
+                std::lock_guard lk(Clock::instance().mutex());
+                stop = true;
+            }
+            return false;
+        };
+        pumpMessagesUntil([&] { return stop; });
+        EXPECT_EQ(at - start, c.firstTick) << c.elapse;
+    }
+}
+
 // A worker thread sends to a window of this thread; the call waits until this thread
 // pumps, and the handler runs here.
 struct SendJob {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/automation/script_runner.h"
+#include "platform/win32/script_extensions.h"
 
 using namespace skyglass::platform::headless;
 
@@ -41,6 +42,24 @@ TEST(ScriptParse, BadLinesAreNamed) {
         EXPECT_FALSE(parseScript(c.text, commands, &error)) << c.text;
         EXPECT_EQ(error, c.error) << c.text;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ScriptParse, CommandsAddedByTheProgramTakeAnyWords) {
+    skyglass::platform::registerScriptExtension(
+        "probe", {"probe ...", [](const std::vector<std::string>&, std::string*, std::string*) {
+                      return true;
+                  }});
+    std::vector<ScriptCommand> commands;
+    std::string error;
+    ASSERT_TRUE(parseScript("probe\nprobe a \"b c\" 3\nhelp\n", commands, &error)) << error;
+    ASSERT_EQ(commands.size(), 3u);
+    EXPECT_EQ(commands[1].words.size(), 4u);
+    EXPECT_FALSE(parseScript("probes 1\n", commands, &error));
+    EXPECT_EQ(error, "1: unknown command \"probes\"");
 }
 
 }  // namespace

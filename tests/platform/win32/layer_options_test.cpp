@@ -182,3 +182,35 @@ TEST_F(LayerOptionsTest, OtherConsumersTakeTheirOwnOptionsTheSameWay) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LayerDriverOptions, ChooseTheDriverAndTheScenarioForThisProgramAndItsChildren) {
+    ScopedTempStateRoot root;
+    ScopedEnv driver("SKYGLASS_DRIVER"), scenario("SKYGLASS_SCENARIO");
+    ScopedEnv envRoot("SKYGLASS_STATE_ROOT");
+    fs::path file = root.path() / "lab.scn";
+    std::ofstream(file) << "regdomain 0x30\n";
+    // A relative file name means the current folder's file, whatever the program does later.
+    fs::path before = fs::current_path();
+    fs::current_path(root.path());
+    CommandLine line{"skyglass", "--driver=embedded", "--scenario", "lab.scn", "--console"};
+    std::string error;
+    ASSERT_TRUE(applyLayerOptions(line.argc, line.argv(), &error)) << error;
+    EXPECT_EQ(line.left(), (std::vector<std::string>{"skyglass", "--console"}));
+    EXPECT_STREQ(std::getenv("SKYGLASS_DRIVER"), "embedded");
+    EXPECT_EQ(fs::path(std::getenv("SKYGLASS_SCENARIO")), fs::absolute(file));
+
+    CommandLine shared{"skyglass", "--driver=shared"};
+    ASSERT_TRUE(applyLayerOptions(shared.argc, shared.argv(), &error)) << error;
+    EXPECT_EQ(std::getenv("SKYGLASS_DRIVER"), nullptr);
+
+    for (std::string bad : {"--driver=private", "--scenario=missing.scn"}) {
+        CommandLine wrong{"skyglass", bad};
+        EXPECT_FALSE(applyLayerOptions(wrong.argc, wrong.argv(), &error)) << bad;
+        EXPECT_NE(error.find(bad.substr(0, bad.find('='))), std::string::npos) << error;
+    }
+    fs::current_path(before);
+}
+
+}  // namespace

@@ -164,16 +164,49 @@ TEST_F(ProfileTest, NullSectionOrKeyListsTheNames) {
     EXPECT_EQ(buffer[0], '\0');
 }
 
+TEST_F(ProfileTest, KeyListsLeaveOutLinesWithoutEqualsAndGoPastAStrayNul) {
+    static const char kText[] = "[S]\nbare\na=1\n\0hidden=2\nb\0c=3\nd=4\n";
+    writeFile(m_work / "t.ini", std::string(kText, sizeof kText - 1));
+    std::vector<char> buffer(64, '#');
+    DWORD n = GetPrivateProfileStringA("S", nullptr, "", buffer.data(), 64, "./t.ini");
+    EXPECT_EQ(std::string(buffer.data(), n + 1), std::string("a\0b\0d\0\0", 7));
+    // The bare line is still found by name.
+    EXPECT_EQ(get("S", "bare", "default", "./t.ini"), "");
+}
+
+TEST_F(ProfileTest, LinesEndInLfCrLfOrALoneCr) {
+    for (const char* eol : {"\n", "\r\n", "\r"}) {
+        SCOPED_TRACE(testing::PrintToString(std::string(eol)));
+        const std::string e = eol;
+        writeFile(m_work / "t.ini", "[S]" + e + "a=1" + e + "[T]" + e + "b=2" + e);
+        EXPECT_EQ(get("S", "a", "d", "./t.ini"), "1");
+        EXPECT_EQ(get("T", "b", "d", "./t.ini"), "2");
+        EXPECT_EQ(get("S", "b", "d", "./t.ini"), "d");
+        // A write keeps the file's own line ending.
+        ASSERT_TRUE(WritePrivateProfileStringA("S", "c", "3", "./t.ini"));
+        EXPECT_EQ(readFile(m_work / "t.ini"),
+                  "[S]" + e + "a=1" + e + "c=3" + e + "[T]" + e + "b=2" + e);
+    }
+}
+
 TEST_F(ProfileTest, IntegersAreReadAsThePlatformReadsThem) {
     writeFile(m_work / "t.ini",
               "[S]\nplain=42\nblanks=  7  \nneg=-5\nplus=+3\ntail=12abc\nword=abc\nempty=\n"
-              "huge=99999999999\n");
+              "huge=99999999999\nminusOne=-1\nwrap=4294967296\n");
     struct Case {
         const char* key;
         UINT expected;
-    } cases[] = {{"plain", 42},   {"blanks", 7},     {"neg", 0},
-                 {"plus", 3},     {"tail", 12},      {"word", 0},
-                 {"empty", 2000}, {"missing", 2000}, {"huge", 0xFFFFFFFFu}};
+    } cases[] = {{"plain", 42},
+                 {"blanks", 7},
+                 {"neg", 0u - 5u},
+                 {"plus", 3},
+                 {"tail", 12},
+                 {"word", 0},
+                 {"empty", 2000},
+                 {"missing", 2000},
+                 {"huge", 1215752191u},  // wrapped
+                 {"minusOne", 0xFFFFFFFFu},
+                 {"wrap", 0}};
     for (const auto& c : cases)
         EXPECT_EQ(GetPrivateProfileIntA("S", c.key, 2000, "./t.ini"), c.expected) << c.key;
     EXPECT_EQ(GetPrivateProfileIntA("S", "plain", 2000, "./none.ini"), 2000u);

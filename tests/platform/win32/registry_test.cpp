@@ -257,14 +257,12 @@ TEST_F(RegistryTest, HandlesKeepTheirAccessRights) {
 
     struct Case {
         REGSAM sam;
-        bool query, set, enumKeys, createNew, deleteKey;
+        bool query, set, enumKeys, deleteKey;
     };
     const Case cases[] = {
-        {KEY_READ, true, false, true, false, false},
-        {KEY_WRITE, false, true, false, true, true},
-        {KEY_QUERY_VALUE, true, false, false, false, false},
-        {KEY_SET_VALUE, false, true, false, false, true},
-        {KEY_ALL_ACCESS, true, true, true, true, true},
+        {KEY_READ, true, false, true, false},         {KEY_WRITE, false, true, false, true},
+        {KEY_QUERY_VALUE, true, false, false, false}, {KEY_SET_VALUE, false, true, false, true},
+        {KEY_ALL_ACCESS, true, true, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sam);
@@ -283,18 +281,23 @@ TEST_F(RegistryTest, HandlesKeepTheirAccessRights) {
         size = sizeof name;
         EXPECT_EQ(RegEnumValueA(key, 0, name, &size, nullptr, nullptr, nullptr, nullptr),
                   c.query ? ERROR_SUCCESS : ERROR_ACCESS_DENIED);
+        // As on the platform, the parent handle's rights do not limit creating a subkey.
         HKEY child = nullptr;
-        EXPECT_EQ(RegCreateKeyExA(key, "New", 0, nullptr, 0, KEY_READ, nullptr, &child, nullptr),
-                  c.createNew ? ERROR_SUCCESS : ERROR_ACCESS_DENIED);
+        DWORD disposition = 0;
+        EXPECT_EQ(
+            RegCreateKeyExA(key, "New", 0, nullptr, 0, KEY_READ, nullptr, &child, &disposition),
+            ERROR_SUCCESS);
+        EXPECT_EQ(disposition, static_cast<DWORD>(REG_CREATED_NEW_KEY));
         if (child) RegCloseKey(child);
         // Opening what exists needs no right on the parent.
         child = nullptr;
         EXPECT_EQ(RegCreateKeyExA(key, "Ndi", 0, nullptr, 0, KEY_READ, nullptr, &child, nullptr),
                   ERROR_SUCCESS);
         RegCloseKey(child);
-        EXPECT_EQ(RegDeleteKeyA(key, "New"),
-                  c.deleteKey ? (c.createNew ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND)
-                              : ERROR_ACCESS_DENIED);
+        EXPECT_EQ(RegDeleteKeyA(key, "New"), c.deleteKey ? ERROR_SUCCESS : ERROR_ACCESS_DENIED);
+        if (!c.deleteKey) {
+            ASSERT_EQ(RegDeleteKeyA(HKEY_LOCAL_MACHINE, "Driver\\0001\\New"), ERROR_SUCCESS);
+        }
         RegCloseKey(key);
     }
     // Nothing a refused call tried got through.

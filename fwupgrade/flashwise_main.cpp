@@ -1,0 +1,69 @@
+// The flashwise program: the firmware upgrade utility. With a display it shows its dialog
+// through the GTK backend (when this build has it), else through the headless backend's
+// console view. It talks to a wlansim service when one runs on this desktop, else to the
+// simulated adapter built into the program.
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "fwupgrade/upgrade_app.h"
+#include "fwupgrade/upgrade_resources.h"
+#include "platform/afx/cwinapp.h"
+#include "platform/backends/headless/headless_backend.h"
+#include "platform/win32/layer_options.h"
+#include "simdriver/embedded_driver.h"
+
+#ifdef FLASHWISE_WITH_GTK
+#include "platform/backends/gtk/gtk_backend.h"
+#endif
+
+// The application object (the one AfxWinMain runs).
+CUpgradeApp theApp;
+
+namespace {
+constexpr const char kUsage[] =
+    "usage: flashwise [OPTION]...\n"
+    "The wireless LAN firmware upgrade utility: shows the bus type and MAC address of the\n"
+    "one adapter plugged in and, on Upgrade, writes a firmware image (*.rom, at most 32768\n"
+    "bytes) into it. It ends after a successful upgrade. Its texts come from res\\dfu.oem\n"
+    "below the current folder.\n"
+    "\n"
+    "  --state-root=DIR     folder of the registry, profiles and sockets\n"
+    "                       (default $SKYGLASS_STATE_ROOT, else ~/.local/state/skyglass)\n"
+    "  --windows=VERSION    the Windows version to behave as: 95, 98, me, nt4, 2000, xp\n"
+    "                       (default $SKYGLASS_WINDOWS, else 2000)\n"
+    "  --backend=NAME       gtk or headless (default: gtk when a display is present)\n"
+    "  --console            print the dialogs and message boxes as text lines (headless)\n"
+    "  --script=FILE        drive the program from a script of actions and checks\n"
+    "  --help               show this text\n"
+    "\n"
+    "  --driver=NAME        shared (default), service or embedded; --scenario=FILE: the\n"
+    "                       embedded driver plays this scenario file\n"
+    "\n"
+    "The adapter is the desktop's shared driver (the monitor's too): the running 'wlansim\n"
+    "serve' of this state root, started by the first program when none ran. A script on\n"
+    "the test clock or --driver=embedded uses a driver inside the program instead.\n";
+}  // namespace
+
+int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--") == 0) break;
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+    }
+    std::string error;
+    if (!skyglass::platform::applyLayerOptions(argc, argv, &error)) {
+        std::fprintf(stderr, "flashwise: %s\n", error.c_str());
+        return 2;
+    }
+    skyglass::platform::registerHeadlessBackend();
+#ifdef FLASHWISE_WITH_GTK
+    skyglass::platform::registerGtkBackend();
+#endif
+    skyglass::simdriver::installEmbeddedDriver();
+    RegisterUpgradeResources();
+    return AfxWinMain(argc, argv);
+}
