@@ -225,7 +225,7 @@ void CMainDialog::FillAdapterCombo() {
 }
 
 void CMainDialog::ShowAdapterListWhenChoosing() {
-    const bool choice = m_nAdapters >= 2;
+    const bool choice = GetAdapterCount() >= 2;
     m_cboAdapters.ShowWindow(choice ? SW_SHOW : SW_HIDE);
     m_cboAdapters.EnableWindow(choice ? TRUE : FALSE);
 }
