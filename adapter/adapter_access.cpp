@@ -38,7 +38,6 @@ void CAdapterAccess::EnumerateAdapters() {
     const bool hadCurrent = m_pCurAdapter != nullptr;
     m_pCurAdapter = nullptr;
     m_adapters.clear();
-    m_nAdapters = 0;
     for (int n = 0; n <= kMaxAdapterIndex; ++n) {
         auto record =
             std::make_unique<ZAdapterRegistryInfo>(ZAdapterRegistryInfo::SubkeyNameFor(n).c_str());
@@ -46,7 +45,6 @@ void CAdapterAccess::EnumerateAdapters() {
         if (!IsDescribed(record->GetDisplayName())) continue;
         if (!ProbeRadioType(*record)) continue;
         m_adapters.push_back(std::move(record));
-        ++m_nAdapters;
     }
     // The probes opened the channel on whichever adapter came first; the next request
     // must open the current adapter instead.
@@ -57,7 +55,6 @@ void CAdapterAccess::EnumerateAdapters() {
 void CAdapterAccess::ReleaseAdapters() {
     m_pCurAdapter = nullptr;
     m_adapters.clear();
-    m_nAdapters = 0;
 }
 
 ZAdapterRegistryInfo* CAdapterAccess::GetAdapter(int index) const {

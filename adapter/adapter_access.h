@@ -5,9 +5,10 @@
 // that the main frame, the dialog and the pages reach the same members by the names
 // they use; none of this needs a window.
 //
-// Invariants: m_nAdapters == m_adapters.size(); m_pCurAdapter is null or a record of
-// m_adapters (a rebuild never leaves it on a deleted record); after every discovery walk
-// the channel is Closed, so the next request opens the current adapter.
+// Invariants: the adapter list is private and its count is derived from it
+// (GetAdapterCount); m_pCurAdapter is null or a record of the list (a rebuild never
+// leaves it on a deleted record); after every discovery walk the channel is Closed, so
+// the next request opens the current adapter.
 
 #include <array>
 #include <memory>
@@ -40,7 +41,7 @@ class CAdapterAccess {
     void SetOsKind(BYTE osKind) { m_osKind = osKind; }
     BYTE GetOsKind() const { return m_osKind; }
 
-    // Rebuilds m_adapters and m_nAdapters: walks the library's indices 0, 1, 2, ... up to
+    // Rebuilds the adapter list: walks the library's indices 0, 1, 2, ... up to
     // the first without an adapter, keeping each adapter whose display name equals one of
     // m_deviceDescriptions (byte for byte) and whose radio type probe answers an accepted
     // code. Each probe opens its own handle, queries through the channel's
@@ -52,6 +53,11 @@ class CAdapterAccess {
     void ReleaseAdapters();
     // The record at `index`, or null.
     ZAdapterRegistryInfo* GetAdapter(int index) const;
+    // The number of adapters in the list, and the list itself, in discovery order.
+    int GetAdapterCount() const { return static_cast<int>(m_adapters.size()); }
+    const std::vector<std::unique_ptr<ZAdapterRegistryInfo>>& GetAdapters() const {
+        return m_adapters;
+    }
     // m_pCurAdapter becomes the record at m_nCurAdapter, or none when the list is shorter
     // (the adapter list's drop-down after its rebuild).
     void TakeCurrentFromList();
@@ -84,8 +90,6 @@ class CAdapterAccess {
     void SaveJoinedNetwork(std::string_view ssid, BYTE bssType);
 
     // Discovery state. Public: the main frame and the pages read and set them directly.
-    std::vector<std::unique_ptr<ZAdapterRegistryInfo>> m_adapters;
-    int m_nAdapters = 0;
     int m_nCurAdapter = 0;
     ZAdapterRegistryInfo* m_pCurAdapter = nullptr;
     std::vector<std::string> m_deviceDescriptions;
@@ -94,6 +98,8 @@ class CAdapterAccess {
     CAdapterChannel m_channel;
 
   private:
+    std::vector<std::unique_ptr<ZAdapterRegistryInfo>> m_adapters;
+
     bool IsDescribed(const std::string& displayName) const;
     bool ProbeRadioType(const ZAdapterRegistryInfo& record);
 

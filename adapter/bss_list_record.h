@@ -11,11 +11,12 @@
 #include <vector>
 
 #include "adapter/packed_record.h"
+#include "w32n/driver_interface.h"
 
 inline constexpr BYTE BSS_ADHOC = 1;
 inline constexpr BYTE BSS_INFRASTRUCTURE = 2;
 
-class BssEntry : public PackedRecord<46> {
+class BssEntry : public PackedRecord<kBssEntrySize> {
   public:
     static constexpr std::size_t kChannel = 0;
     static constexpr std::size_t kSsid = 1;
@@ -40,9 +41,9 @@ class BssEntry : public PackedRecord<46> {
 
 class BssListRecord {
   public:
-    static constexpr DWORD kSize = 552;
+    static constexpr DWORD kSize = kBssListSize;
     static constexpr DWORD kEntrySize = BssEntry::kSize;
-    static constexpr int kMaxEntries = 12;
+    static constexpr int kMaxEntries = static_cast<int>(kMaxBssEntries);
 
     // The list's rule: the query succeeded and wrote at most 552 bytes.
     static bool IsAccepted(bool ok, DWORD written) { return ok && written <= kSize; }

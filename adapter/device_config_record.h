@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "adapter/packed_record.h"
+#include "w32n/driver_interface.h"
 
 inline constexpr BYTE NETWORK_ADHOC = 0;
 inline constexpr BYTE NETWORK_INFRASTRUCTURE = 1;
@@ -29,7 +30,7 @@ inline constexpr WORD RTS_THRESHOLD_MIN = 1;
 inline constexpr WORD RTS_THRESHOLD_OFF = 2347;
 inline constexpr int kSsidMax = 32;
 
-class DeviceConfigRecord : public PackedRecord<55> {
+class DeviceConfigRecord : public PackedRecord<kConfigRecordSize> {
   public:
     static constexpr std::size_t kNetworkMode = 0;
     static constexpr std::size_t kChannel = 1;
@@ -41,10 +42,10 @@ class DeviceConfigRecord : public PackedRecord<55> {
     static constexpr std::size_t kFragThreshold = 38;
     static constexpr std::size_t kRtsThreshold = 40;
     static constexpr std::size_t kBssid = 42;
-    static constexpr std::size_t kLinkState = 48;
-    static constexpr std::size_t kSignal = 49;
-    static constexpr std::size_t kLinkQuality = 50;
-    static constexpr std::size_t kManagementStatus = 51;
+    static constexpr std::size_t kLinkState = kConfigLinkStateOffset;
+    static constexpr std::size_t kSignal = kConfigSignalOffset;
+    static constexpr std::size_t kLinkQuality = kConfigLinkQualityOffset;
+    static constexpr std::size_t kManagementStatus = kConfigManagementStatusOffset;
 
     BYTE GetNetworkMode() const { return U8(kNetworkMode); }
     void SetNetworkMode(BYTE v) { SetU8(kNetworkMode, v); }

@@ -2,8 +2,9 @@
 // StatisticsRecord (OID_PRIV_STATISTICS, 48 bytes): twelve u32 frame counters.
 
 #include "adapter/packed_record.h"
+#include "w32n/driver_interface.h"
 
-class StatisticsRecord : public PackedRecord<48> {
+class StatisticsRecord : public PackedRecord<kStatisticsRecordSize> {
   public:
     enum Counter : int {
         DATA_TX_OK = 0,

@@ -6,8 +6,9 @@
 #include <string>
 
 #include "adapter/packed_record.h"
+#include "w32n/driver_interface.h"
 
-class VersionRecord : public PackedRecord<13> {
+class VersionRecord : public PackedRecord<kVersionRecordSize> {
   public:
     // The four numbers of each version, in order.
     DWORD GetDriverPart(int i) const;

@@ -8,6 +8,7 @@
 //   5, 18, 31, 44: keys 1 to 4, 13 bytes each (level 1 uses the first 5)
 
 #include "adapter/packed_record.h"
+#include "w32n/driver_interface.h"
 
 inline constexpr BYTE ENCRYPTION_OFF = 0;
 inline constexpr BYTE ENCRYPTION_64 = 1;
@@ -23,7 +24,7 @@ int WepKeyBytesForLevel(BYTE level);
 // Hexadecimal digits of a key text at a level: 10 at level 1, 26 at level 2, 0 otherwise.
 int WepKeyDigitsForLevel(BYTE level);
 
-class WepRecord : public PackedRecord<57> {
+class WepRecord : public PackedRecord<kWepRecordSize> {
   public:
     static constexpr std::size_t kDefaultKey = 0;
     static constexpr std::size_t kWepMode = 1;

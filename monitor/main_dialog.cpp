@@ -218,14 +218,14 @@ void CMainDialog::OnOkButton() {
 void CMainDialog::FillAdapterCombo() {
     if (!m_cboAdapters.GetSafeHwnd()) return;
     m_cboAdapters.ResetContent();
-    for (const auto& adapter : m_adapters)
+    for (const auto& adapter : GetAdapters())
         m_cboAdapters.AddString(adapter->GetDisplayName().c_str());
     m_cboAdapters.SetCurSel(m_nCurAdapter);
     ShowAdapterListWhenChoosing();
 }
 
 void CMainDialog::ShowAdapterListWhenChoosing() {
-    const bool choice = m_nAdapters >= 2;
+    const bool choice = GetAdapterCount() >= 2;
     m_cboAdapters.ShowWindow(choice ? SW_SHOW : SW_HIDE);
     m_cboAdapters.EnableWindow(choice ? TRUE : FALSE);
 }

@@ -64,7 +64,7 @@ class CMainDialog : public CDialog, public CAdapterAccess {
     // index outside 0 to 4, or a page whose window cannot be made, leaves g_pCurrentPage
     // null.
     void SelectPage(int index);
-    // Fills the adapter list control with the display names of m_adapters, in order, and
+    // Fills the adapter list control with the display names of the adapters, in order, and
     // selects entry m_nCurAdapter.
     void FillAdapterCombo();
     // 1 disables the Apply button; any other value enables it.

@@ -115,7 +115,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs) {
     }
 
     CMainDialog* dialog = g_pMainDialog;
-    dialog->m_nAdapters = 0;
+    dialog->ReleaseAdapters();
     dialog->m_regDomain = REG_DOMAIN_FALLBACK;
     m_bIconShown = FALSE;
 
@@ -169,7 +169,7 @@ LRESULT CMainFrame::OnIconPressed(WPARAM, LPARAM lParam) {
             dialog->m_bOpenOnAbout = FALSE;
             if (!dialog->HasWindow()) {
                 // With no adapter known there is nothing to show, and no window to act on.
-                if (dialog->m_nAdapters != 0) dialog->DoModal();
+                if (dialog->GetAdapterCount() != 0) dialog->DoModal();
             } else if (g_bAlwaysOnTop) {
                 dialog->OnCancel();
             } else {
@@ -206,7 +206,7 @@ void CMainFrame::OnTrayCommand(UINT id) {
             dialog->m_bOpenOnAbout = TRUE;
             if (!dialog->HasWindow()) {
                 // The adapter may have gone while the menu was open: then do nothing.
-                if (dialog->m_nAdapters != 0) dialog->DoModal();
+                if (dialog->GetAdapterCount() != 0) dialog->DoModal();
             } else {
                 dialog->SelectPage(PAGE_ABOUT);
             }
@@ -251,7 +251,7 @@ void CMainFrame::OnTimer(UINT_PTR id) {
 void CMainFrame::PollAdapter() {
     CMainDialog* dialog = g_pMainDialog;
 
-    if (dialog->m_nAdapters == 0) {
+    if (dialog->GetAdapterCount() == 0) {
         dialog->m_channel.Invalidate();
         if (m_bIconShown) RemoveTrayIcon();
         if (dialog->HasWindow()) dialog->OnCancel();
@@ -319,11 +319,11 @@ HICON CMainFrame::ChooseIcon() const {
 
 void CMainFrame::AdapterLost() {
     CMainDialog* dialog = g_pMainDialog;
-    dialog->m_nAdapters = 0;
+    dialog->ReleaseAdapters();
     dialog->ClearCurrentAdapter();
     dialog->EnumerateAdapters();
     dialog->m_channel.Invalidate();
-    if (dialog->m_nAdapters == 0) {
+    if (dialog->GetAdapterCount() == 0) {
         if (dialog->HasWindow()) dialog->OnCancel();
         if (m_bIconShown) RemoveTrayIcon();
     } else if (dialog->HasWindow()) {

@@ -195,19 +195,19 @@ std::uint64_t SimAdapter::scanEnd() const {
 }
 
 std::uint8_t SimAdapter::linkState(std::uint64_t now) const {
-    if (upgrading(now)) return 12;
+    if (upgrading(now)) return LINK_UPGRADING_FIRMWARE;
     std::uint64_t e = now >= m_link.start ? now - m_link.start : 0;
-    if (e < kConfigChangeMs) return 11;
+    if (e < kConfigChangeMs) return LINK_CHANGING_CONFIG;
     std::uint64_t scan = scanEnd();
-    if (e < scan) return m_link.specific ? 10 : 1;
-    if (m_link.outcome == Outcome::kFailJoin) return 13;
-    if (m_link.outcome == Outcome::kOwnIbss) return 5;
-    if (e < scan + kJoinStepMs) return 2;
-    if (e < scan + 2 * kJoinStepMs) return 3;
-    if (m_link.outcome == Outcome::kMgmtError) return 241;
-    if (e < scan + 3 * kJoinStepMs) return 4;
+    if (e < scan) return m_link.specific ? LINK_JOINING_BSSID : LINK_SCANNING;
+    if (m_link.outcome == Outcome::kFailJoin) return LINK_JOIN_BSSID_FAILED;
+    if (m_link.outcome == Outcome::kOwnIbss) return LINK_CONNECTED;
+    if (e < scan + kJoinStepMs) return LINK_JOINING;
+    if (e < scan + 2 * kJoinStepMs) return LINK_AUTHENTICATING;
+    if (m_link.outcome == Outcome::kMgmtError) return LINK_MANAGEMENT_ERROR;
+    if (e < scan + 3 * kJoinStepMs) return LINK_ASSOCIATING;
     int signal = signalOverride ? *signalOverride : m_radio->signalAt(*m_link.target, now);
-    return signal > 0 ? 5 : 6;
+    return signal > 0 ? LINK_CONNECTED : LINK_OUT_OF_RANGE;
 }
 
 std::uint8_t SimAdapter::stationState(std::uint64_t now) {
@@ -234,7 +234,8 @@ std::uint8_t SimAdapter::rawQuality(int percent, std::uint64_t now) const {
 std::vector<std::uint8_t> SimAdapter::configRecord(std::uint64_t now) const {
     std::vector<std::uint8_t> r(oid::kConfigSize, 0);
     std::uint8_t state = linkState(now);
-    if (forcedState && (*forcedState <= 15 || *forcedState == 241)) state = *forcedState;
+    if (forcedState && (*forcedState <= LINK_RESETTING_2 || *forcedState == LINK_MANAGEMENT_ERROR))
+        state = *forcedState;
     std::uint64_t e = now >= m_link.start ? now - m_link.start : 0;
     bool pastScan = e >= scanEnd() && !upgrading(now);
     r[0] = m_params.mode;
@@ -248,8 +249,8 @@ std::vector<std::uint8_t> SimAdapter::configRecord(std::uint64_t now) const {
     put16(r, 38, m_params.fragThreshold);
     put16(r, 40, m_params.rtsThreshold);
     if (pastScan) std::memcpy(&r[42], m_link.bssid.data(), 6);
-    r[48] = state;
-    if (state == 5) {
+    r[kConfigLinkStateOffset] = state;
+    if (state == LINK_CONNECTED) {
         int signal = 0, quality = 0;
         if (m_link.target) {
             signal = signalOverride ? *signalOverride : m_radio->signalAt(*m_link.target, now);
@@ -258,12 +259,13 @@ std::vector<std::uint8_t> SimAdapter::configRecord(std::uint64_t now) const {
             signal = signalOverride ? *signalOverride : 100;
             quality = 100;
         }
-        r[49] = rawSignal(signal, now);
-        r[50] = rawQuality(quality, now);
+        r[kConfigSignalOffset] = rawSignal(signal, now);
+        r[kConfigLinkQualityOffset] = rawQuality(quality, now);
     }
-    if (state == 241) {
-        const bool forced241 = forcedState && *forcedState == 241;
-        put32(r, 51, forced241 && forcedStatus ? *forcedStatus : m_link.mgmtStatus);
+    if (state == LINK_MANAGEMENT_ERROR) {
+        const bool forcedError = forcedState && *forcedState == LINK_MANAGEMENT_ERROR;
+        put32(r, kConfigManagementStatusOffset,
+              forcedError && forcedStatus ? *forcedStatus : m_link.mgmtStatus);
     }
     return r;
 }
@@ -310,7 +312,7 @@ void SimAdapter::settle(std::uint64_t now) {
 
 std::uint8_t SimAdapter::surveyState(std::uint64_t now) const {
     if (!m_surveyStarted || m_surveyCancelledAt) return 0;
-    return now < m_surveyStart + kSurveyMs ? 1 : 2;
+    return now < m_surveyStart + kSurveyMs ? SURVEY_RUNNING : SURVEY_FINISHED;
 }
 
 std::vector<const SimAdapter::SurveyEntry*> SimAdapter::visibleEntries(std::uint64_t now) const {
@@ -527,7 +529,7 @@ Reply SimAdapter::query(std::uint32_t which, std::uint32_t length, std::uint64_t
         case oid::kSurveyState:
             return record({surveyState(now)});
         case oid::kSurveyCancel:
-            if (surveyState(now) == 1) m_surveyCancelledAt = now;
+            if (surveyState(now) == SURVEY_RUNNING) m_surveyCancelledAt = now;
             return readAll(0);
         case oid::kVersion: {
             std::vector<std::uint8_t> v(oid::kVersionSize, 0);

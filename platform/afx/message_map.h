@@ -175,7 +175,7 @@ MessageMapEntry onNotifyRange(UINT code, UINT first, UINT last,
         [fn](CCmdTarget* t, UINT id, NMHDR* h, LRESULT* r) { (as<T>(t)->*fn)(id, h, r); });
 }
 
-// Window messages with their unpacked arguments (defined in cwnd_handlers.cpp terms).
+// Window messages with their unpacked arguments, as CWnd's handlers (cwnd.h) take them.
 template <class T>
 MessageMapEntry onCreate(int (T::*fn)(LPCREATESTRUCT)) {
     return MessageMapEntry::forMessage(

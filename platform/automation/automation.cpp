@@ -44,10 +44,10 @@ PersonAction actionOf(PersonActionKind kind) {
 
 // Dialogs below `dialog`, deepest first.
 void childDialogs(HWND dialog, std::vector<HWND>& out) {
-    WindowRecord* r = windowRecord(dialog);
+    const WindowRecord* r = readWindowRecord(dialog);
     if (!r) return;
     for (HWND c : r->children) {
-        WindowRecord* cr = windowRecord(c);
+        const WindowRecord* cr = readWindowRecord(c);
         if (cr && cr->isDialog) {
             childDialogs(c, out);
             out.push_back(c);
@@ -56,10 +56,10 @@ void childDialogs(HWND dialog, std::vector<HWND>& out) {
 }
 
 HWND findBelow(HWND parent, int id) {
-    WindowRecord* r = windowRecord(parent);
+    const WindowRecord* r = readWindowRecord(parent);
     if (!r) return nullptr;
     for (HWND c : r->children) {
-        WindowRecord* cr = windowRecord(c);
+        const WindowRecord* cr = readWindowRecord(c);
         if (cr && static_cast<int>(cr->id) == id && !cr->isDialog) return c;
     }
     for (HWND c : r->children)
@@ -68,7 +68,7 @@ HWND findBelow(HWND parent, int id) {
 }
 
 std::string fieldLine(HWND h, int depth) {
-    WindowRecord* r = windowRecord(h);
+    const WindowRecord* r = readWindowRecord(h);
     if (!r) return {};
     ControlDescription d;
     if (r->state) r->state->describe(d);
@@ -110,10 +110,10 @@ std::string fieldLine(HWND h, int depth) {
 }
 
 void fieldLines(HWND dialog, int depth, std::vector<std::string>& out) {
-    WindowRecord* r = windowRecord(dialog);
+    const WindowRecord* r = readWindowRecord(dialog);
     if (!r) return;
     for (HWND c : r->children) {
-        WindowRecord* cr = windowRecord(c);
+        const WindowRecord* cr = readWindowRecord(c);
         if (!cr) continue;
         if (cr->isDialog) {
             if (!(cr->style & WS_VISIBLE)) continue;
@@ -201,7 +201,7 @@ HWND Automation::activeDialog() const {
     HWND found = nullptr;
     onUiThread([&] {
         for (HWND h : topLevelWindows()) {
-            WindowRecord* r = windowRecord(h);
+            const WindowRecord* r = readWindowRecord(h);
             if (r && r->thread == m_thread && r->isDialog && (r->style & WS_VISIBLE) &&
                 !r->destroying) {
                 found = h;
@@ -216,7 +216,7 @@ HWND Automation::findTopLevel(const std::string& title) const {
     HWND found = nullptr;
     onUiThread([&] {
         for (HWND h : topLevelWindows()) {
-            WindowRecord* r = windowRecord(h);
+            const WindowRecord* r = readWindowRecord(h);
             if (r && r->text == title) {
                 found = h;
                 return;
@@ -435,7 +435,7 @@ void Automation::setCursorPos(POINT point) {
 std::string Automation::text(HWND hwnd) const {
     std::string out;
     onUiThread([&] {
-        if (WindowRecord* r = windowRecord(hwnd)) out = r->text;
+        if (const WindowRecord* r = readWindowRecord(hwnd)) out = r->text;
     });
     return out;
 }
@@ -448,7 +448,7 @@ bool Automation::visible(HWND hwnd) const {
 
 bool Automation::enabled(HWND hwnd) const {
     bool out = false;
-    onUiThread([&] { out = windowRecord(hwnd) && IsWindowEnabled(hwnd); });
+    onUiThread([&] { out = readWindowRecord(hwnd) && IsWindowEnabled(hwnd); });
     return out;
 }
 
@@ -459,7 +459,7 @@ bool Automation::exists(HWND hwnd) const {
 ControlDescription Automation::describe(HWND hwnd) const {
     ControlDescription d;
     onUiThread([&] {
-        WindowRecord* r = windowRecord(hwnd);
+        const WindowRecord* r = readWindowRecord(hwnd);
         if (!r) return;
         if (r->state) r->state->describe(d);
         if (d.kind.empty())
@@ -473,7 +473,7 @@ std::vector<std::string> Automation::dialogFields(HWND dialog) const {
     std::vector<std::string> out;
     if (!dialog) return out;
     onUiThread([&] {
-        WindowRecord* r = windowRecord(dialog);
+        const WindowRecord* r = readWindowRecord(dialog);
         if (!r) return;
         out.push_back("dialog \"" + r->text + "\"");
         fieldLines(dialog, 1, out);

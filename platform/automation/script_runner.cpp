@@ -248,10 +248,10 @@ bool Step::target(const std::string& w, HWND* out) {
         HWND dialog = m_ui.activeDialog();
         m_ui.onUiThread([&] {
             std::function<void(HWND)> search = [&](HWND parent) {
-                WindowRecord* r = windowRecord(parent);
+                const WindowRecord* r = readWindowRecord(parent);
                 if (!r || h) return;
                 for (HWND c : r->children) {
-                    WindowRecord* cr = windowRecord(c);
+                    const WindowRecord* cr = readWindowRecord(c);
                     if (!cr) continue;
                     if (cr->isDialog) search(c);
                     if (!h && strip(cr->text) == strip(want)) h = c;

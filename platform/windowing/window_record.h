@@ -122,6 +122,9 @@ struct WindowRecord {
 
 // The record of a window, or null. Use on the window's thread.
 WindowRecord* windowRecord(HWND hwnd);
+// The same record, read only: what backends and the automation see. They never write a
+// record; they ask for changes through the window functions and person input.
+const WindowRecord* readWindowRecord(HWND hwnd);
 // Every window of the process, top-level windows in stacking order (topmost band first),
 // each followed by its children depth first. For automation and the console view.
 std::vector<HWND> allWindows();

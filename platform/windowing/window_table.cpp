@@ -132,6 +132,10 @@ WindowRecord* windowRecord(HWND hwnd) {
     return it == table().records.end() ? nullptr : it->second.get();
 }
 
+const WindowRecord* readWindowRecord(HWND hwnd) {
+    return windowRecord(hwnd);
+}
+
 DWORD threadOfWindow(HWND hwnd) {
     if (!hwnd) return 0;
     std::lock_guard lk(table().mutex);

@@ -32,7 +32,7 @@ class DiscoveryTest : public SimTest {
 
     std::vector<std::string> SubkeysFound() const {
         std::vector<std::string> names;
-        for (const auto& r : m_access.m_adapters) names.push_back(r->GetSubkeyName());
+        for (const auto& r : m_access.GetAdapters()) names.push_back(r->GetSubkeyName());
         return names;
     }
 
@@ -42,14 +42,14 @@ class DiscoveryTest : public SimTest {
 TEST_F(DiscoveryTest, AcceptsDescribedAdaptersInIndexOrder) {
     Start({{0, kKovixUsb, 2}, {1, "Other Vendor NIC", 2}, {2, kKovixPci, 11}});
     m_access.EnumerateAdapters();
-    EXPECT_EQ(m_access.m_nAdapters, 2);
+    EXPECT_EQ(m_access.GetAdapterCount(), 2);
     EXPECT_EQ(SubkeysFound(), (std::vector<std::string>{"0000", "0002"}));
-    EXPECT_EQ(m_access.m_adapters[0]->GetDisplayName(), kKovixUsb);
-    EXPECT_EQ(m_access.m_adapters[1]->GetDeviceName(), "\\Device\\KVXW2");
-    EXPECT_EQ(m_access.m_adapters[1]->GetServiceName(), "KVXW2");
-    const CRuntimeClass* cls = m_access.m_adapters[0]->GetRuntimeClass();
+    EXPECT_EQ(m_access.GetAdapters()[0]->GetDisplayName(), kKovixUsb);
+    EXPECT_EQ(m_access.GetAdapters()[1]->GetDeviceName(), "\\Device\\KVXW2");
+    EXPECT_EQ(m_access.GetAdapters()[1]->GetServiceName(), "KVXW2");
+    const CRuntimeClass* cls = m_access.GetAdapters()[0]->GetRuntimeClass();
     EXPECT_EQ(std::string(cls->m_lpszClassName), ZAdapterRegistryInfo::kClassName);
-    EXPECT_TRUE(m_access.m_adapters[0]->IsKindOf(runtimeClass<ZAdapterRegistryInfo>()));
+    EXPECT_TRUE(m_access.GetAdapters()[0]->IsKindOf(runtimeClass<ZAdapterRegistryInfo>()));
     EXPECT_EQ(cls->CreateObject(), nullptr) << "made only by discovery, with a subkey";
 }
 
@@ -70,7 +70,7 @@ TEST_F(DiscoveryTest, AnEmptyDescriptionListAcceptsNothing) {
     Start({{0, kKovixPci, 2}});
     m_access.m_deviceDescriptions.clear();
     m_access.EnumerateAdapters();
-    EXPECT_EQ(m_access.m_nAdapters, 0);
+    EXPECT_EQ(m_access.GetAdapterCount(), 0);
     EXPECT_TRUE(Log("open").empty());
 }
 
@@ -84,7 +84,7 @@ class RadioTypeProbe : public DiscoveryTest, public ::testing::WithParamInterfac
 TEST_P(RadioTypeProbe, KeepsOnlyTheKnownCodes) {
     Start({{0, kKovixPci, static_cast<std::uint8_t>(GetParam().code)}});
     m_access.EnumerateAdapters();
-    EXPECT_EQ(m_access.m_nAdapters, GetParam().accepted ? 1 : 0);
+    EXPECT_EQ(m_access.GetAdapterCount(), GetParam().accepted ? 1 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, RadioTypeProbe,
@@ -112,7 +112,7 @@ TEST_F(DiscoveryTest, AProbeThatFailsOrAnswersAnotherSizeLeavesTheAdapterOut) {
 TEST_F(DiscoveryTest, EveryProbeHandleIsClosedAndTheWalkEndsWithTheChannelClosed) {
     Start({{0, kKovixPci, 4}, {1, kKovixUsb, 2}, {2, kKovixPci, 12}});
     m_access.EnumerateAdapters();
-    EXPECT_EQ(m_access.m_nAdapters, 2);
+    EXPECT_EQ(m_access.GetAdapterCount(), 2);
     for (std::uint32_t i = 0; i < 3; ++i) EXPECT_EQ(OpenHandlesOf(i), 0u) << "adapter " << i;
     EXPECT_FALSE(m_access.m_channel.IsOpen());
 }
@@ -122,7 +122,7 @@ TEST_F(DiscoveryTest, EveryProbeHandleIsClosedAndTheWalkEndsWithTheChannelClosed
 TEST_F(DiscoveryTest, TheFirstRequestAfterAWalkReachesTheCurrentAdapter) {
     Start({{0, kKovixPci, 4}, {1, kKovixUsb, 2}});
     m_access.EnumerateAdapters();
-    ASSERT_EQ(m_access.m_nAdapters, 1);
+    ASSERT_EQ(m_access.GetAdapterCount(), 1);
     Driver().clearLog();
     // The poll takes the first record without invalidating the channel itself.
     m_access.m_nCurAdapter = 0;
@@ -138,7 +138,7 @@ TEST_F(DiscoveryTest, TheFirstRequestAfterAWalkReachesTheCurrentAdapter) {
 TEST_F(DiscoveryTest, ReopeningTheListKeepsTheSelectedIndexOnTheNewList) {
     Start({{0, kKovixPci, 2}, {1, kKovixUsb, 2}, {2, kKovixPci, 21}});
     m_access.EnumerateAdapters();
-    ASSERT_EQ(m_access.m_nAdapters, 3);
+    ASSERT_EQ(m_access.GetAdapterCount(), 3);
     ASSERT_TRUE(m_access.SelectAdapter(1));
     BYTE type = 0;
     ASSERT_TRUE(QueryByte(m_access.m_channel, m_access.m_pCurAdapter, OID_PRIV_RADIO_TYPE, &type));
@@ -147,7 +147,7 @@ TEST_F(DiscoveryTest, ReopeningTheListKeepsTheSelectedIndexOnTheNewList) {
     m_access.TakeCurrentFromList();
     EXPECT_EQ(m_access.m_nCurAdapter, 1);
     ASSERT_NE(m_access.m_pCurAdapter, nullptr);
-    EXPECT_EQ(m_access.m_pCurAdapter, m_access.m_adapters[1].get()) << "a record of the new list";
+    EXPECT_EQ(m_access.m_pCurAdapter, m_access.GetAdapters()[1].get()) << "a record of the new list";
     EXPECT_EQ(m_access.m_pCurAdapter->GetSubkeyName(), "0001");
     Driver().clearLog();
     ASSERT_TRUE(QueryByte(m_access.m_channel, m_access.m_pCurAdapter, OID_PRIV_RADIO_TYPE, &type));
@@ -160,7 +160,7 @@ TEST_F(DiscoveryTest, ARebuiltListShorterThanTheSelectionLeavesNoCurrentAdapter)
     ASSERT_TRUE(m_access.SelectAdapter(2));
     ASSERT_TRUE(Driver().unplug(2));
     m_access.EnumerateAdapters();
-    EXPECT_EQ(m_access.m_nAdapters, 2);
+    EXPECT_EQ(m_access.GetAdapterCount(), 2);
     EXPECT_EQ(m_access.m_pCurAdapter, nullptr) << "never a record of the old list";
     m_access.TakeCurrentFromList();
     EXPECT_EQ(m_access.m_pCurAdapter, nullptr);
@@ -207,8 +207,8 @@ TEST_F(DiscoveryTest, ReleasingTheAdaptersForgetsTheCurrentOne) {
     m_access.EnumerateAdapters();
     ASSERT_TRUE(m_access.SelectAdapter(0));
     m_access.ReleaseAdapters();
-    EXPECT_EQ(m_access.m_nAdapters, 0);
-    EXPECT_TRUE(m_access.m_adapters.empty());
+    EXPECT_EQ(m_access.GetAdapterCount(), 0);
+    EXPECT_TRUE(m_access.GetAdapters().empty());
     EXPECT_EQ(m_access.m_pCurAdapter, nullptr);
 }
 

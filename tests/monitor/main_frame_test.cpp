@@ -96,7 +96,7 @@ TEST_F(MonitorRun, FirstIconOnTheSecondTick) {
     EXPECT_TRUE(icons().empty());
     ui->advance(kTick);
     EXPECT_TRUE(icons().empty()) << "the first tick only builds the adapter list";
-    EXPECT_EQ(read([] { return g_pMainDialog->m_nAdapters; }), 1);
+    EXPECT_EQ(read([] { return g_pMainDialog->GetAdapterCount(); }), 1);
     ui->advance(kTick);
     ASSERT_EQ(icons().size(), 1u);
     EXPECT_EQ(icons()[0].tip, "Wireless LAN Monitor");
@@ -176,7 +176,7 @@ TEST_F(MonitorRun, UnplugWhileDialogOpenClosesItAndPlugBringsIconBack) {
     EXPECT_FALSE(dialogOpen());
     EXPECT_EQ(ui->activeDialog(), nullptr);
     EXPECT_TRUE(icons().empty());
-    EXPECT_EQ(read([] { return g_pMainDialog->m_nAdapters; }), 0);
+    EXPECT_EQ(read([] { return g_pMainDialog->GetAdapterCount(); }), 0);
 
     ui->advance(3 * kTick);
     EXPECT_TRUE(icons().empty()) << "no adapter: no icon";
@@ -206,7 +206,7 @@ TEST_F(MonitorRun, FirmwareUpgradeStateReleasesTheAdapter) {
         EXPECT_FALSE(dialogOpen()) << int(state);
         EXPECT_TRUE(icons().empty()) << int(state);
         EXPECT_FALSE(read([] { return g_pMainDialog->m_channel.IsOpen(); }));
-        EXPECT_EQ(read([] { return g_pMainDialog->m_nAdapters; }), 1) << "the adapter stays known";
+        EXPECT_EQ(read([] { return g_pMainDialog->GetAdapterCount(); }), 1) << "the adapter stays known";
 
         driver().forceStationState(kAdapter, LINK_CONNECTED);
         ui->advance(kTick);
@@ -457,7 +457,7 @@ TEST_F(MonitorRun, AboutAndDoubleClickDoNothingOnceTheAdapterVanishedUnderTheMen
     driver().unplug(kAdapter);
     ui->advance(kTick);  // a tick inside the menu's loop: adapter lost, icon gone
     EXPECT_TRUE(icons().empty());
-    EXPECT_EQ(read([] { return g_pMainDialog->m_nAdapters; }), 0);
+    EXPECT_EQ(read([] { return g_pMainDialog->GetAdapterCount(); }), 0);
 
     ASSERT_TRUE(ui->chooseMenu("About..."));
     EXPECT_FALSE(dialogOpen());

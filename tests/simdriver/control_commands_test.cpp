@@ -45,9 +45,11 @@ TEST_F(DriverTest, CommandsChangeTheDriver) {
 
     advance(6000);
     EXPECT_EQ(run({"signal", "--bssid", "00:90:4B:10:20:01", "0"}).exitCode, 0);
-    EXPECT_EQ(query(h, oid::kConfig, 55).data[48], 6);
+    EXPECT_EQ(query(h, oid::kConfig, kConfigRecordSize).data[kConfigLinkStateOffset],
+              LINK_OUT_OF_RANGE);
     EXPECT_EQ(run({"signal", "--bssid", "00:90:4B:10:20:01", "clear"}).exitCode, 0);
-    EXPECT_EQ(query(h, oid::kConfig, 55).data[48], 5);
+    EXPECT_EQ(query(h, oid::kConfig, kConfigRecordSize).data[kConfigLinkStateOffset],
+              LINK_CONNECTED);
 
     ControlResult log = run({"log", "--last", "1"});
     EXPECT_EQ(log.exitCode, 0);

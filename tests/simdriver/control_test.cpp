@@ -32,9 +32,13 @@ TEST_F(DriverTest, ForcedStationStates) {
         EXPECT_EQ(query(h, oid::kStationState, 1).data[0], forced);
     }
     driver().forceStationState(0, 12);
-    EXPECT_EQ(query(h, oid::kConfig, 55).data[48], 12) << "a link code shows in the record too";
+    EXPECT_EQ(query(h, oid::kConfig, kConfigRecordSize).data[kConfigLinkStateOffset],
+              LINK_UPGRADING_FIRMWARE)
+        << "a link code shows in the record too";
     driver().forceStationState(0, 240);
-    EXPECT_EQ(query(h, oid::kConfig, 55).data[48], 5) << "240 is a station state only";
+    EXPECT_EQ(query(h, oid::kConfig, kConfigRecordSize).data[kConfigLinkStateOffset],
+              LINK_CONNECTED)
+        << "240 is a station state only";
     driver().forceStationState(0, std::nullopt);
     EXPECT_EQ(query(h, oid::kStationState, 1).data[0], 5);
 }
@@ -117,16 +121,17 @@ TEST_F(DriverTest, DelayTakesClockTime) {
     HANDLE h = openAdapter();
     driver().addFault(0, make(Fault::Kind::kDelay, oid::kConfig, 3200));
     DWORD before = GetTickCount();
-    Answer c = query(h, oid::kConfig, 55);
+    Answer c = query(h, oid::kConfig, kConfigRecordSize);
     EXPECT_EQ(c.bytes, 55u);
     EXPECT_EQ(GetTickCount() - before, 3200u);
-    EXPECT_EQ(c.data[48], 3) << "answered as of the end of the delay";
+    EXPECT_EQ(c.data[kConfigLinkStateOffset], LINK_AUTHENTICATING)
+        << "answered as of the end of the delay";
 }
 
 TEST_F(DriverTest, DropClosesEveryHandleOfTheConnection) {
     HANDLE h = openAdapter();
     driver().addFault(0, make(Fault::Kind::kDrop, oid::kConfig));
-    EXPECT_EQ(query(h, oid::kConfig, 55).status, w32n::kConnectionLost);
+    EXPECT_EQ(query(h, oid::kConfig, kConfigRecordSize).status, w32n::kConnectionLost);
     EXPECT_EQ(query(h, oid::kRadioType, 1).status, w32n::kInvalidHandle);
     driver().clearFaults(0);
     EXPECT_NE(openAdapter(), INVALID_HANDLE_VALUE) << "opening again works";

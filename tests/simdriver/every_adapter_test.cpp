@@ -38,13 +38,15 @@ TEST_F(EveryAdapter, EachAnswersWithItsRadioTypeAndScale) {
 
     advance(6000);
     // Radio type 12 (index 4) reads on the 100 scale, type 2 (index 1) on the 40 scale.
-    Answer rfmd = query(openAdapter("\\Device\\KVXW4"), oid::kConfig, 55);
-    Answer other = query(openAdapter("\\Device\\KVXW1"), oid::kConfig, 55);
-    ASSERT_EQ(rfmd.data[48], 5);
-    ASSERT_EQ(other.data[48], 5);
+    Answer rfmd = query(openAdapter("\\Device\\KVXW4"), oid::kConfig, kConfigRecordSize);
+    Answer other = query(openAdapter("\\Device\\KVXW1"), oid::kConfig, kConfigRecordSize);
+    ASSERT_EQ(rfmd.data[kConfigLinkStateOffset], LINK_CONNECTED);
+    ASSERT_EQ(other.data[kConfigLinkStateOffset], LINK_CONNECTED);
     EXPECT_GT(rfmd.data[49], 40);
     EXPECT_LE(other.data[49], 40);
-    EXPECT_EQ(query(openAdapter("\\Device\\KVXW2"), oid::kConfig, 55).data[48], 5)
+    EXPECT_EQ(query(openAdapter("\\Device\\KVXW2"), oid::kConfig, kConfigRecordSize)
+                  .data[kConfigLinkStateOffset],
+              LINK_CONNECTED)
         << "the WEP network with the right key";
     EXPECT_EQ(query(openAdapter("\\Device\\KVXW0"), oid::kRegDomain, 1).data[0], 0x30);
 }

@@ -10,7 +10,7 @@ namespace skyglass::simdriver::testing {
 namespace {
 
 std::uint8_t stateOf(const Answer& config) {
-    return config.data[48];
+    return config.data[kConfigLinkStateOffset];
 }
 std::uint32_t mgmtStatusOf(const Answer& c) {
     return c.data[51] | c.data[52] << 8 | c.data[53] << 16 |
@@ -34,7 +34,7 @@ TEST_F(DriverTest, ConfiguredNetworkIsJoinedStepByStep) {
         advance(500);
     }
     EXPECT_EQ(seen, (std::vector<std::uint8_t>{11, 1, 1, 1, 1, 2, 3, 4, 5, 5, 5, 5}));
-    Answer c = query(h, oid::kConfig, 55);
+    Answer c = query(h, oid::kConfig, kConfigRecordSize);
     EXPECT_EQ(stateOf(c), 5);
     EXPECT_EQ(c.data[1], 6) << "the access point's channel";
     EXPECT_EQ(std::vector<std::uint8_t>(c.data.begin() + 42, c.data.begin() + 48),
@@ -65,9 +65,12 @@ TEST_P(JoinOutcome, EndsAsTheEncryptionSettingsDecide) {
     wep.data[4] = jc.level;
     std::copy(jc.key.begin(), jc.key.end(), wep.data.begin() + 5);
     ASSERT_EQ(set(h, oid::kWep, wep.data).status, 0u);
-    ASSERT_EQ(set(h, oid::kConfig, withSsid(query(h, oid::kConfig, 55).data, jc.ssid)).status, 0u);
+    ASSERT_EQ(
+        set(h, oid::kConfig, withSsid(query(h, oid::kConfig, kConfigRecordSize).data, jc.ssid))
+            .status,
+        0u);
     advance(6000);
-    Answer c = query(h, oid::kConfig, 55);
+    Answer c = query(h, oid::kConfig, kConfigRecordSize);
     EXPECT_EQ(stateOf(c), jc.state) << jc.name;
     EXPECT_EQ(mgmtStatusOf(c), jc.mgmtStatus) << jc.name;
     EXPECT_EQ(query(h, oid::kStationState, 1).data[0], jc.state);
@@ -86,22 +89,22 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(DriverTest, FailedJoinNamesTheConfiguredChannel) {
     HANDLE h = openAdapter();
-    auto config = withSsid(query(h, oid::kConfig, 55).data, "Nowhere");
+    auto config = withSsid(query(h, oid::kConfig, kConfigRecordSize).data, "Nowhere");
     config[1] = 9;
     ASSERT_EQ(set(h, oid::kConfig, config).status, 0u);
     advance(4000);
-    Answer c = query(h, oid::kConfig, 55);
+    Answer c = query(h, oid::kConfig, kConfigRecordSize);
     EXPECT_EQ(stateOf(c), 13);
     EXPECT_EQ(c.data[1], 9);
 }
 
 TEST_F(DriverTest, AdHocWithNoOneToJoinStartsItsOwnNetwork) {
     HANDLE h = openAdapter();
-    auto config = withSsid(query(h, oid::kConfig, 55).data, "Garage", 0);
+    auto config = withSsid(query(h, oid::kConfig, kConfigRecordSize).data, "Garage", 0);
     config[1] = 4;
     ASSERT_EQ(set(h, oid::kConfig, config).status, 0u);
     advance(4000);
-    Answer c = query(h, oid::kConfig, 55);
+    Answer c = query(h, oid::kConfig, kConfigRecordSize);
     EXPECT_EQ(stateOf(c), 5);
     EXPECT_EQ(c.data[0], 0);
     EXPECT_EQ(c.data[1], 4);
@@ -111,7 +114,7 @@ TEST_F(DriverTest, AdHocWithNoOneToJoinStartsItsOwnNetwork) {
 TEST_F(DriverTest, BadConfigurationIsRefusedAndChangesNothing) {
     HANDLE h = openAdapter();
     advance(5000);
-    auto good = query(h, oid::kConfig, 55).data;
+    auto good = query(h, oid::kConfig, kConfigRecordSize).data;
     for (auto [at, value] : std::vector<std::pair<int, std::uint8_t>>{
              {0, 2}, {1, 0}, {1, 15}, {34, 33}, {35, 5}, {37, 2}}) {
         auto bad = good;
@@ -122,7 +125,7 @@ TEST_F(DriverTest, BadConfigurationIsRefusedAndChangesNothing) {
     lowFrag[38] = 255;  // 255: below the least fragmentation threshold, 256
     lowFrag[39] = 0;
     EXPECT_EQ(set(h, oid::kConfig, lowFrag).status, w32n::kInvalidParameter);
-    EXPECT_EQ(stateOf(query(h, oid::kConfig, 55)), 5) << "still connected";
+    EXPECT_EQ(stateOf(query(h, oid::kConfig, kConfigRecordSize)), 5) << "still connected";
 }
 
 class FadingNetwork : public DriverTest {
@@ -145,17 +148,17 @@ class FadingNetwork : public DriverTest {
 TEST_F(FadingNetwork, GoesOutOfRangeAndComesBack) {
     HANDLE h = openAdapter();
     advance(5000);
-    Answer c = query(h, oid::kConfig, 55);
+    Answer c = query(h, oid::kConfig, kConfigRecordSize);
     EXPECT_EQ(stateOf(c), 5);
     // Radio type 12 reads on the 100 scale, quality as is.
     EXPECT_GT(c.data[49], 40);
     EXPECT_GT(c.data[50], 60);
     advance(16000);
-    c = query(h, oid::kConfig, 55);
+    c = query(h, oid::kConfig, kConfigRecordSize);
     EXPECT_EQ(stateOf(c), 6);
     EXPECT_EQ(c.data[49], 0);
     advance(10000);
-    EXPECT_EQ(stateOf(query(h, oid::kConfig, 55)), 5);
+    EXPECT_EQ(stateOf(query(h, oid::kConfig, kConfigRecordSize)), 5);
 }
 
 class RefusingNetwork : public DriverTest {
@@ -205,7 +208,7 @@ TEST_F(DriverTest, SignalDriftsButStaysOnTheScale) {
     advance(5000);
     std::set<int> values;
     for (int i = 0; i < 30; ++i) {
-        Answer c = query(h, oid::kConfig, 55);
+        Answer c = query(h, oid::kConfig, kConfigRecordSize);
         ASSERT_EQ(stateOf(c), 5);
         ASSERT_GE(c.data[49], 1);
         ASSERT_LE(c.data[49], 40);
@@ -214,9 +217,9 @@ TEST_F(DriverTest, SignalDriftsButStaysOnTheScale) {
     }
     EXPECT_GT(values.size(), 1u) << "the signal drifts";
     driver().setSignal(0, 0);
-    EXPECT_EQ(stateOf(query(h, oid::kConfig, 55)), 6) << "no signal: out of range";
+    EXPECT_EQ(stateOf(query(h, oid::kConfig, kConfigRecordSize)), 6) << "no signal: out of range";
     driver().setSignal(0, 20);
-    Answer weak = query(h, oid::kConfig, 55);
+    Answer weak = query(h, oid::kConfig, kConfigRecordSize);
     EXPECT_EQ(stateOf(weak), 5);
     EXPECT_LE(weak.data[49], 10);
 }

@@ -59,7 +59,7 @@ TEST_F(DriverTest, CommandsAreQueriesWithNoBuffer) {
 
 TEST_F(DriverTest, SetsReadTheirRecordAndRefuseTheWrongDirection) {
     HANDLE h = openAdapter();
-    Answer config = query(h, oid::kConfig, 55);
+    Answer config = query(h, oid::kConfig, kConfigRecordSize);
     Answer setConfig = set(h, oid::kConfig, config.data);
     EXPECT_EQ(setConfig.status, 0u);
     EXPECT_EQ(setConfig.bytes, 55u);

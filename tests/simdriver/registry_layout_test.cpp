@@ -105,8 +105,8 @@ TEST_F(RegistryLayout, AdapterStartsWithTheParametersSavedInItsKey) {
     driver().restart();
     HANDLE h = openAdapter();
     advance(6000);
-    Answer c = query(h, oid::kConfig, 55);
-    EXPECT_EQ(c.data[48], 5);
+    Answer c = query(h, oid::kConfig, kConfigRecordSize);
+    EXPECT_EQ(c.data[kConfigLinkStateOffset], LINK_CONNECTED);
     EXPECT_EQ(c.data[0], 0);
     EXPECT_EQ(std::string(c.data.begin() + 2, c.data.begin() + 2 + c.data[34]), "Workshop");
     EXPECT_EQ(c.data[35], 4);

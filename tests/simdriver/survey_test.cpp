@@ -60,8 +60,8 @@ TEST_F(DriverTest, SelectBssJoinsThatEntry) {
     advance(kConfigChangeMs);
     EXPECT_EQ(query(h, oid::kStationState, 1).data[0], 10) << "joining a specific BSSID";
     advance(5000);
-    Answer c = query(h, oid::kConfig, 55);
-    EXPECT_EQ(c.data[48], 5);
+    Answer c = query(h, oid::kConfig, kConfigRecordSize);
+    EXPECT_EQ(c.data[kConfigLinkStateOffset], LINK_CONNECTED);
     EXPECT_EQ(c.data[0], 0) << "ad hoc, as the entry";
     EXPECT_EQ(c.data[1], 3);
     EXPECT_EQ(std::string(c.data.begin() + 2, c.data.begin() + 2 + c.data[34]), "Workshop");

@@ -7,7 +7,7 @@
 namespace skyglass::platform::gtkbackend {
 
 GtkWidget* ButtonPeer::build() {
-    WindowRecord* r = record();
+    const WindowRecord* r = record();
     DWORD type = r ? (r->style & BS_TYPEMASK) : BS_PUSHBUTTON;
     switch (type) {
         case BS_CHECKBOX:
@@ -63,7 +63,7 @@ GtkWidget* ButtonPeer::build() {
 }
 
 void ButtonPeer::mirror(unsigned aspects) {
-    WindowRecord* r = record();
+    const WindowRecord* r = record();
     if (!r) return;
     auto block = quiet();
     if (aspects & aspect::kText) {

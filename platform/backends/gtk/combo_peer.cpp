@@ -8,7 +8,7 @@
 namespace skyglass::platform::gtkbackend {
 
 GtkWidget* ComboPeer::build() {
-    WindowRecord* r = record();
+    const WindowRecord* r = record();
     DWORD type = r ? (r->style & 0x3) : CBS_DROPDOWNLIST;
     m_hasEntry = type == CBS_DROPDOWN || type == CBS_SIMPLE;
     GtkWidget* combo = m_hasEntry ? gtk_combo_box_text_new_with_entry() : gtk_combo_box_text_new();
@@ -17,7 +17,7 @@ GtkWidget* ComboPeer::build() {
 }
 
 void ComboPeer::mirror(unsigned aspects) {
-    WindowRecord* r = record();
+    const WindowRecord* r = record();
     if (!r) return;
     auto block = quiet();
     if (aspects & aspect::kGeometry) {
@@ -25,7 +25,7 @@ void ComboPeer::mirror(unsigned aspects) {
         // line of the dialog font high.
         int lineHeight = 13;
         for (HWND p = r->parent; p;) {
-            WindowRecord* pr = windowRecord(p);
+            const WindowRecord* pr = readWindowRecord(p);
             if (!pr) break;
             if (pr->isDialog && pr->baseUnits.cy > 0) {
                 lineHeight = pr->baseUnits.cy;
@@ -54,7 +54,7 @@ void ComboPeer::showItems() {
 }
 
 void ComboPeer::showSelection() {
-    WindowRecord* r = record();
+    const WindowRecord* r = record();
     if (!r) return;
     ControlDescription d = describeControl(m_hwnd);
     auto block = quiet();

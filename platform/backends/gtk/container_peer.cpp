@@ -21,7 +21,7 @@ GtkWidget* ContainerPeer::build() {
 }
 
 void ContainerPeer::mirror(unsigned aspects) {
-    WindowRecord* r = record();
+    const WindowRecord* r = record();
     if (!r || !m_canvas) return;
     if (aspects & aspect::kGeometry)
         gtk_widget_set_size_request(m_canvas, std::max<LONG>(0, r->rect.right - r->rect.left),

@@ -9,7 +9,7 @@ namespace skyglass::platform::gtkbackend {
 
 inline ControlDescription describeControl(HWND hwnd) {
     ControlDescription d;
-    if (WindowRecord* r = windowRecord(hwnd); r && r->state) r->state->describe(d);
+    if (const WindowRecord* r = readWindowRecord(hwnd); r && r->state) r->state->describe(d);
     return d;
 }
 

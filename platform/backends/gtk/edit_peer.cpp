@@ -11,7 +11,7 @@
 namespace skyglass::platform::gtkbackend {
 
 GtkWidget* EditPeer::build() {
-    WindowRecord* r = record();
+    const WindowRecord* r = record();
     if (r && (r->style & ES_MULTILINE)) {
         GtkWidget* scroller = gtk_scrolled_window_new(nullptr, nullptr);
         gtk_scrolled_window_set_policy(
@@ -39,7 +39,7 @@ GtkWidget* EditPeer::build() {
 }
 
 void EditPeer::mirror(unsigned aspects) {
-    WindowRecord* r = record();
+    const WindowRecord* r = record();
     if (!r) return;
     auto block = quiet();
     if (aspects & (aspect::kStyle | aspect::kContent)) {

@@ -22,7 +22,7 @@ bool programPaints(HWND hwnd) {
 }
 
 std::unique_ptr<WindowPeer> makePeer(HWND hwnd) {
-    WindowRecord* r = windowRecord(hwnd);
+    const WindowRecord* r = readWindowRecord(hwnd);
     if (!r) return nullptr;
     std::unique_ptr<GtkPeer> peer;
     if (!(r->style & WS_CHILD)) {

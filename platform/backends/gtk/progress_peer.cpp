@@ -9,7 +9,7 @@ constexpr DWORD kVertical = 0x04;  // PBS_VERTICAL
 
 GtkWidget* ProgressPeer::build() {
     GtkWidget* bar = gtk_progress_bar_new();
-    if (WindowRecord* r = record(); r && (r->style & kVertical)) {
+    if (const WindowRecord* r = record(); r && (r->style & kVertical)) {
         gtk_orientable_set_orientation(GTK_ORIENTABLE(bar), GTK_ORIENTATION_VERTICAL);
         gtk_progress_bar_set_inverted(GTK_PROGRESS_BAR(bar), TRUE);
     }

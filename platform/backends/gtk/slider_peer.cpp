@@ -10,7 +10,7 @@ constexpr DWORD kVertical = 0x0002;  // TBS_VERT
 }
 
 GtkWidget* SliderPeer::build() {
-    WindowRecord* r = record();
+    const WindowRecord* r = record();
     bool vertical = r && (r->style & kVertical);
     GtkWidget* scale = gtk_scale_new_with_range(
         vertical ? GTK_ORIENTATION_VERTICAL : GTK_ORIENTATION_HORIZONTAL, 0, 100, 1);

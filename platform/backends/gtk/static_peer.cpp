@@ -25,7 +25,7 @@ bool isShape(DWORD type) {
 }  // namespace
 
 GtkWidget* StaticPeer::build() {
-    WindowRecord* r = record();
+    const WindowRecord* r = record();
     GtkWidget* inner = gtk_fixed_new();
     m_label = gtk_label_new(nullptr);
     m_canvas = gtk_drawing_area_new();
@@ -53,7 +53,7 @@ StaticPeer::Look StaticPeer::lookOf(const WindowRecord& r) const {
 }
 
 void StaticPeer::mirror(unsigned aspects) {
-    WindowRecord* r = record();
+    const WindowRecord* r = record();
     if (!r) return;
     auto block = quiet();
     int width = std::max<LONG>(0, r->rect.right - r->rect.left);
@@ -112,7 +112,7 @@ void StaticPeer::showText(const WindowRecord& r) {
 
 gboolean StaticPeer::onDraw(GtkWidget* widget, cairo_t* cr, gpointer self) {
     auto* peer = static_cast<StaticPeer*>(self);
-    WindowRecord* r = peer->record();
+    const WindowRecord* r = peer->record();
     if (!r) return FALSE;
     if (peer->m_look == Look::Surface) {
         paintWindowSurface(peer->m_hwnd, cr);

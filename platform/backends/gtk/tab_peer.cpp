@@ -17,7 +17,7 @@ GtkWidget* TabPeer::build() {
 }
 
 void TabPeer::mirror(unsigned aspects) {
-    WindowRecord* r = record();
+    const WindowRecord* r = record();
     if (!r) return;
     if (aspects & aspect::kGeometry) {
         auto block = quiet();

@@ -12,7 +12,7 @@
 namespace skyglass::platform::gtkbackend {
 
 GtkWidget* ToplevelPeer::build() {
-    WindowRecord* r = record();
+    const WindowRecord* r = record();
     if (!r) return nullptr;
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     GtkStyleContext* style = gtk_widget_get_style_context(window);
@@ -39,7 +39,7 @@ GtkWidget* ToplevelPeer::build() {
 }
 
 void ToplevelPeer::mirror(unsigned aspects) {
-    WindowRecord* r = record();
+    const WindowRecord* r = record();
     if (!r) return;
     GtkWindow* window = GTK_WINDOW(m_outer);
     auto block = quiet();
@@ -66,7 +66,7 @@ void ToplevelPeer::mirror(unsigned aspects) {
     if (aspects & (aspect::kVisible | aspect::kStyle | aspect::kZOrder)) showState(*r);
 }
 
-void ToplevelPeer::showState(WindowRecord& r) {
+void ToplevelPeer::showState(const WindowRecord& r) {
     bool visible = (r.style & WS_VISIBLE) != 0;
     GtkWindow* window = GTK_WINDOW(m_outer);
     if (visible && !m_shown) {

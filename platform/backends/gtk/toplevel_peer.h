@@ -22,7 +22,7 @@ class ToplevelPeer final : public GtkPeer {
     bool placesItself() const override { return true; }
 
   private:
-    void showState(WindowRecord& r);
+    void showState(const WindowRecord& r);
     static gboolean onDelete(GtkWidget*, GdkEvent*, gpointer self);
     static gboolean onKey(GtkWidget*, GdkEventKey* event, gpointer self);
 

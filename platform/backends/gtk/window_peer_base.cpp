@@ -33,7 +33,7 @@ std::size_t GtkPeer::liveWidgets() {
 }
 
 GtkPeer* GtkPeer::of(HWND hwnd) {
-    WindowRecord* r = windowRecord(hwnd);
+    const WindowRecord* r = readWindowRecord(hwnd);
     return r ? dynamic_cast<GtkPeer*>(r->peer.get()) : nullptr;
 }
 
@@ -52,13 +52,13 @@ void GtkPeer::start() {
 }
 
 void GtkPeer::place() {
-    WindowRecord* r = record();
+    const WindowRecord* r = record();
     if (!r) return;
     // The nearest ancestor with a child area holds the widget; windows in between only
     // add their offsets.
     int x = r->rect.left, y = r->rect.top;
     for (HWND p = r->parent; p;) {
-        WindowRecord* pr = windowRecord(p);
+        const WindowRecord* pr = readWindowRecord(p);
         if (!pr) break;
         GtkPeer* peer = of(p);
         if (peer && peer->childArea()) {
@@ -80,7 +80,7 @@ GtkWindow* GtkPeer::toplevelWindow() const {
 }
 
 void GtkPeer::update(unsigned aspects) {
-    WindowRecord* r = record();
+    const WindowRecord* r = record();
     if (!r || !m_outer) return;
     if (!placesItself()) {
         auto block = quiet();
@@ -98,7 +98,7 @@ void GtkPeer::update(unsigned aspects) {
                 for (HWND p = r->parent; p;) {
                     GtkPeer* peer = of(p);
                     if (peer && peer->childArea()) break;
-                    WindowRecord* pr = windowRecord(p);
+                    const WindowRecord* pr = readWindowRecord(p);
                     if (!pr || !(pr->style & WS_CHILD)) break;
                     x += pr->rect.left;
                     y += pr->rect.top;

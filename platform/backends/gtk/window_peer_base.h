@@ -63,7 +63,7 @@ class GtkPeer : public WindowPeer {
     // True for top-level peers, which place and show themselves.
     virtual bool placesItself() const { return false; }
 
-    WindowRecord* record() const { return windowRecord(m_hwnd); }
+    const WindowRecord* record() const { return readWindowRecord(m_hwnd); }
     // Connects `handler` to `signal` of `instance` with this peer as its data; the
     // connection is blocked while mirroring and cut when the peer goes.
     void connect(gpointer instance, const char* signal, GCallback handler, bool after = false);

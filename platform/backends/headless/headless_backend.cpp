@@ -62,7 +62,7 @@ std::string describeWindow(const WindowRecord& r) {
 class HeadlessPeer final : public WindowPeer {
   public:
     explicit HeadlessPeer(HWND hwnd) : m_hwnd(hwnd) {
-        if (WindowRecord* r = windowRecord(hwnd)) {
+        if (const WindowRecord* r = readWindowRecord(hwnd)) {
             m_shown = reachableShown(*r);
             m_watch = r->isDialog || !(r->style & WS_CHILD);
             if (m_watch && m_shown) consoleLine("open " + describeWindow(*r));
@@ -70,11 +70,12 @@ class HeadlessPeer final : public WindowPeer {
     }
     ~HeadlessPeer() override {
         if (!m_watch || !m_shown) return;
-        if (WindowRecord* r = windowRecord(m_hwnd)) consoleLine("close " + describeWindow(*r));
+        if (const WindowRecord* r = readWindowRecord(m_hwnd))
+            consoleLine("close " + describeWindow(*r));
     }
     void update(unsigned aspects) override {
         if (!m_watch) return;
-        WindowRecord* r = windowRecord(m_hwnd);
+        const WindowRecord* r = readWindowRecord(m_hwnd);
         if (!r) return;
         if (aspects & (aspect::kVisible | aspect::kStyle)) {
             bool shown = reachableShown(*r);
@@ -89,7 +90,7 @@ class HeadlessPeer final : public WindowPeer {
     static bool reachableShown(const WindowRecord& r) {
         if (!(r.style & WS_VISIBLE)) return false;
         if (!(r.style & WS_CHILD)) return true;
-        WindowRecord* p = windowRecord(r.parent);
+        const WindowRecord* p = readWindowRecord(r.parent);
         return p && reachableShown(*p);
     }
     HWND m_hwnd;
