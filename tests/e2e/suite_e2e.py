@@ -304,7 +304,7 @@ def case_config_survives_restart(c):
     m = c.monitor(script="wait 5000\nexpect tray 1\ntray double-click\nwait 1000\n"
                          "pick 1003 1\nwait 500\nfocus 1100\nkey end\n" + erase +
                          "type 1100 \"Kovix Guest\"\nclick \"Apply\"\nwait 3000\n"
-                         "expect selection 1003 0\n"
+                         "expect disabled \"Apply\"\n"
                          "driver restart\nwait 9000\nclick 1103\nwait 1000\n")
     if m.finish(90) != 0:
         raise Failure("the monitor's script failed")

@@ -5,6 +5,7 @@
 #include "platform/backends/gtk/control_state.h"
 #include "platform/backends/gtk/layer_images.h"
 #include "platform/gdi/colors.h"
+#include "platform/windowing/static_control.h"
 #include "platform/windowing/window_styles.h"
 
 namespace skyglass::platform::gtkbackend {
@@ -88,6 +89,18 @@ void StaticPeer::showText(const WindowRecord& r) {
     } else {
         gtk_label_set_text_with_mnemonic(label, mnemonicText(text).c_str());
     }
+    // The text colour the parent chose at the last paint (WM_CTLCOLORSTATIC); black, the
+    // default, leaves the theme's colour.
+    PangoAttrList* attributes = pango_attr_list_new();
+    if (const StaticState* state = staticState(m_hwnd); state && state->textColor != 0) {
+        const COLORREF c = state->textColor;
+        pango_attr_list_insert(attributes,
+                               pango_attr_foreground_new(static_cast<guint16>(GetRValue(c) * 257),
+                                                         static_cast<guint16>(GetGValue(c) * 257),
+                                                         static_cast<guint16>(GetBValue(c) * 257)));
+    }
+    gtk_label_set_attributes(label, attributes);
+    pango_attr_list_unref(attributes);
     DWORD type = r.style & SS_TYPEMASK;
     float xalign = type == SS_CENTER ? 0.5f : type == SS_RIGHT ? 1.0f : 0.0f;
     gtk_label_set_xalign(label, xalign);
