@@ -55,7 +55,12 @@ class RecordingDialog : public CDialog {
         if (message == WM_COMMAND || message == WM_HSCROLL) seen.push_back({message, wParam, 0});
         if (message == WM_NOTIFY && lParam)
             seen.push_back({message, wParam, reinterpret_cast<NMHDR*>(lParam)->code});
-        return CDialog::WindowProc(message, wParam, lParam);
+        LRESULT result = CDialog::WindowProc(message, wParam, lParam);
+        // The label in blue, as the monitor colours its threshold texts.
+        if (message == WM_CTLCOLORSTATIC &&
+            ::GetDlgCtrlID(reinterpret_cast<HWND>(lParam)) == IDC_LABEL)
+            SetTextColor(reinterpret_cast<HDC>(wParam), RGB(0, 0, 255));
+        return result;
     }
     // The dialog stays open: the tests look at what reached it.
     void OnOK() override {}
@@ -366,6 +371,13 @@ TEST_F(GtkBackendTest, CloseButtonEscapeAndEnterAreTheDialogsCommands) {
     EXPECT_TRUE(inspect::pressKey(dialog.m_hWnd, kKeyReturn));
     settle();
     EXPECT_EQ(dialog.commands(IDOK, 0), 1);
+}
+
+TEST_F(GtkBackendTest, AStaticTextShowsTheColourItsParentChose) {
+    settle();
+    EXPECT_EQ(inspect::shown(item(IDC_LABEL)).textColor, "0,0,255");
+    // A static whose parent leaves the colour keeps the theme's.
+    EXPECT_EQ(inspect::shown(item(IDC_LOGO)).textColor, "");
 }
 
 TEST_F(GtkBackendTest, AStaticThePlatformPaintsShowsItsSurface) {

@@ -151,6 +151,15 @@ Shown shown(HWND hwnd) {
     } else if (GtkWidget* label = find(outer, GTK_TYPE_LABEL)) {
         content = label;
         s.text = gtk_label_get_text(GTK_LABEL(label));
+        if (PangoAttrList* list = gtk_label_get_attributes(GTK_LABEL(label))) {
+            PangoAttrIterator* it = pango_attr_list_get_iterator(list);
+            if (auto* fg = reinterpret_cast<PangoAttrColor*>(
+                    pango_attr_iterator_get(it, PANGO_ATTR_FOREGROUND)))
+                s.textColor = std::to_string(fg->color.red / 257) + "," +
+                              std::to_string(fg->color.green / 257) + "," +
+                              std::to_string(fg->color.blue / 257);
+            pango_attr_iterator_destroy(it);
+        }
     }
     s.widget = G_OBJECT_TYPE_NAME(content);
     return s;

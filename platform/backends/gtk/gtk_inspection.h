@@ -17,6 +17,7 @@ struct Shown {
     bool visible = false;  // the peer's widget is set visible
     bool sensitive = false;
     std::string text;                     // title, label, button or frame label, entry text
+    std::string textColor;                // a label's own text colour "r,g,b", or "" (theme)
     int checked = -1;                     // check boxes, radio buttons: 0, 1, 2 (indeterminate)
     int selection = -1;                   // combo entry, tab page, first selected list row
     std::vector<std::string> items;       // combo entries, tab labels, list rows' first cells
