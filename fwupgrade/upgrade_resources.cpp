@@ -11,7 +11,7 @@
 
 namespace {
 
-using skyglass::platform::DialogItemTemplate;
+using skyglass::platform::dialogItem;
 using skyglass::platform::DialogTemplate;
 using skyglass::platform::ResourceTable;
 using skyglass::platform::VersionInfo;
@@ -21,20 +21,6 @@ constexpr DWORD kReadOnlyEdit = WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL | ES_REA
 constexpr DWORD kGroupBox = WS_VISIBLE | BS_GROUPBOX;
 constexpr DWORD kLabel = WS_VISIBLE | SS_LEFT;
 
-DialogItemTemplate item(int id, const char* cls, const char* text, int x, int y, int cx, int cy,
-                        DWORD style) {
-    DialogItemTemplate t;
-    t.id = id;
-    t.className = cls;
-    t.text = text;
-    t.x = x;
-    t.y = y;
-    t.cx = cx;
-    t.cy = cy;
-    t.style = style;
-    return t;
-}
-
 DialogTemplate aboutBox() {
     DialogTemplate d;
     d.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
@@ -42,10 +28,10 @@ DialogTemplate aboutBox() {
     d.cy = 55;
     d.caption = "About Flashwise";
     d.items = {
-        item(-1, "Static", "#128", 11, 17, 20, 20, WS_VISIBLE | SS_ICON),
-        item(-1, "Static", "Flashwise Version 1.0", 40, 10, 119, 8,
-             WS_VISIBLE | SS_LEFT | SS_NOPREFIX),
-        item(IDOK, "Button", "OK", 178, 7, 50, 14, kPushButton | WS_GROUP | BS_DEFPUSHBUTTON),
+        dialogItem(-1, "Static", "#128", 11, 17, 20, 20, WS_VISIBLE | SS_ICON),
+        dialogItem(-1, "Static", "Flashwise Version 1.0", 40, 10, 119, 8,
+                   WS_VISIBLE | SS_LEFT | SS_NOPREFIX),
+        dialogItem(IDOK, "Button", "OK", 178, 7, 50, 14, kPushButton | WS_GROUP | BS_DEFPUSHBUTTON),
     };
     return d;
 }
@@ -58,19 +44,19 @@ DialogTemplate upgradeDialog() {
     d.cy = 191;
     d.caption = "Wireless LAN F/W Upgrade Utility";
     d.items = {
-        item(IDOK, "Button", "Upgrade", 96, 150, 50, 14, kPushButton | BS_DEFPUSHBUTTON),
-        item(IDCANCEL, "Button", "Exit", 151, 151, 50, 14, kPushButton),
-        item(IDC_BUS_TYPE_LABEL, "Static", "Bus Type", 29, 20, 55, 8, kLabel),
-        item(IDC_BUS_TYPE, "Edit", "", 110, 18, 73, 12, kReadOnlyEdit | WS_TABSTOP),
-        item(IDC_MAC_ADDRESS_LABEL, "Static", "MAC Address", 29, 38, 55, 8, kLabel),
-        item(IDC_MAC_ADDRESS, "Edit", "", 110, 36, 73, 12, kReadOnlyEdit | WS_TABSTOP),
-        item(IDC_STATUS, "Edit", "", 23, 74, 168, 12, kReadOnlyEdit | WS_TABSTOP),
-        item(IDC_PROGRESS, "msctls_progress32", "", 23, 107, 168, 9, WS_VISIBLE | WS_BORDER),
-        item(IDC_CARD_INFO_BORDER, "Button", "Card Info", 7, 3, 200, 54, kGroupBox),
-        item(-1, "Button", "", 7, 96, 200, 27, kGroupBox),
-        item(IDC_LOGO, "Static", "", 14, 143, 65, 28, WS_VISIBLE | SS_BITMAP),
-        item(IDC_STATUS_BORDER, "Button", "Status", 7, 61, 200, 32, kGroupBox),
-        item(-1, "Button", "", 88, 138, 119, 32, kGroupBox),
+        dialogItem(IDOK, "Button", "Upgrade", 96, 150, 50, 14, kPushButton | BS_DEFPUSHBUTTON),
+        dialogItem(IDCANCEL, "Button", "Exit", 151, 151, 50, 14, kPushButton),
+        dialogItem(IDC_BUS_TYPE_LABEL, "Static", "Bus Type", 29, 20, 55, 8, kLabel),
+        dialogItem(IDC_BUS_TYPE, "Edit", "", 110, 18, 73, 12, kReadOnlyEdit | WS_TABSTOP),
+        dialogItem(IDC_MAC_ADDRESS_LABEL, "Static", "MAC Address", 29, 38, 55, 8, kLabel),
+        dialogItem(IDC_MAC_ADDRESS, "Edit", "", 110, 36, 73, 12, kReadOnlyEdit | WS_TABSTOP),
+        dialogItem(IDC_STATUS, "Edit", "", 23, 74, 168, 12, kReadOnlyEdit | WS_TABSTOP),
+        dialogItem(IDC_PROGRESS, "msctls_progress32", "", 23, 107, 168, 9, WS_VISIBLE | WS_BORDER),
+        dialogItem(IDC_CARD_INFO_BORDER, "Button", "Card Info", 7, 3, 200, 54, kGroupBox),
+        dialogItem(-1, "Button", "", 7, 96, 200, 27, kGroupBox),
+        dialogItem(IDC_LOGO, "Static", "", 14, 143, 65, 28, WS_VISIBLE | SS_BITMAP),
+        dialogItem(IDC_STATUS_BORDER, "Button", "Status", 7, 61, 200, 32, kGroupBox),
+        dialogItem(-1, "Button", "", 88, 138, 119, 32, kGroupBox),
     };
     return d;
 }
@@ -89,8 +75,8 @@ void RegisterUpgradeResources() {
     table.addString(IDS_ABOUTBOX, "&About Flashwise...");
     table.addString(IDP_SOCKETS_INIT_FAILED, "Windows sockets initialization failed.");
 
-    const auto icon =
-        skyglass::resources::find(Program::Flashwise, Kind::Icon, skyglass::resources::kProgramIcon);
+    const auto icon = skyglass::resources::find(Program::Flashwise, Kind::Icon,
+                                                skyglass::resources::kProgramIcon);
     table.addIcon(IDR_MAINFRAME,
                   std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(icon.data()),
                                                 icon.size()));

@@ -4,8 +4,8 @@
 #include <span>
 
 #include "monitor/about_page_template.h"
-#include "monitor/monitor_ids.h"
 #include "monitor/config_page_template.h"
+#include "monitor/monitor_ids.h"
 #include "monitor/security_page_template.h"
 #include "monitor/site_survey_page_template.h"
 #include "monitor/status_page_template.h"
@@ -16,27 +16,13 @@
 
 namespace {
 
-using skyglass::platform::DialogItemTemplate;
+using skyglass::platform::dialogItem;
 using skyglass::platform::DialogTemplate;
 using skyglass::platform::ResourceTable;
 using skyglass::platform::VersionInfo;
 
 constexpr DWORD kPopupDialog = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
 constexpr DWORD kButton = WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
-
-DialogItemTemplate item(int id, const char* cls, const char* text, int x, int y, int cx, int cy,
-                        DWORD style) {
-    DialogItemTemplate t;
-    t.id = id;
-    t.className = cls;
-    t.text = text;
-    t.x = x;
-    t.y = y;
-    t.cx = cx;
-    t.cy = cy;
-    t.style = style;
-    return t;
-}
 
 DialogTemplate aboutBox() {
     DialogTemplate d;
@@ -45,11 +31,11 @@ DialogTemplate aboutBox() {
     d.cy = 55;
     d.caption = "About Skyglass";
     d.items = {
-        item(-1, "Static", "#128", 11, 17, 20, 20, WS_VISIBLE | SS_ICON),
-        item(-1, "Static", "Skyglass Version 1.0", 40, 10, 119, 8,
-             WS_VISIBLE | SS_LEFT | SS_NOPREFIX),
-        item(-1, "Static", "Copyright (C) 2001 Kovix", 40, 25, 119, 8, WS_VISIBLE | SS_LEFT),
-        item(IDOK, "Button", "OK", 178, 7, 50, 14, kButton | WS_GROUP | BS_DEFPUSHBUTTON),
+        dialogItem(-1, "Static", "#128", 11, 17, 20, 20, WS_VISIBLE | SS_ICON),
+        dialogItem(-1, "Static", "Skyglass Version 1.0", 40, 10, 119, 8,
+                   WS_VISIBLE | SS_LEFT | SS_NOPREFIX),
+        dialogItem(-1, "Static", "Copyright (C) 2001 Kovix", 40, 25, 119, 8, WS_VISIBLE | SS_LEFT),
+        dialogItem(IDOK, "Button", "OK", 178, 7, 50, 14, kButton | WS_GROUP | BS_DEFPUSHBUTTON),
     };
     return d;
 }
@@ -62,13 +48,13 @@ DialogTemplate mainDialog() {
     d.cy = 269;
     d.caption = "Solvane QX300 USB Adapter Utility";
     d.items = {
-        item(IDC_PAGE_TAB, "SysTabControl32", "", 10, 6, 235, 241, WS_VISIBLE | WS_TABSTOP),
-        item(IDC_OK_BUTTON, "Button", "OK", 87, 252, 50, 14, kButton),
-        item(IDCANCEL, "Button", "Cancel", 141, 252, 50, 14, kButton),
-        item(IDC_APPLY, "Button", "Apply", 195, 252, 50, 14, kButton),
+        dialogItem(IDC_PAGE_TAB, "SysTabControl32", "", 10, 6, 235, 241, WS_VISIBLE | WS_TABSTOP),
+        dialogItem(IDC_OK_BUTTON, "Button", "OK", 87, 252, 50, 14, kButton),
+        dialogItem(IDCANCEL, "Button", "Cancel", 141, 252, 50, 14, kButton),
+        dialogItem(IDC_APPLY, "Button", "Apply", 195, 252, 50, 14, kButton),
         // Hidden and disabled: the monitor works on the first accepted adapter.
-        item(IDC_ADAPTER_COMBO, "ComboBox", "", 180, 1, 76, 43,
-             WS_DISABLED | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST),
+        dialogItem(IDC_ADAPTER_COMBO, "ComboBox", "", 180, 1, 76, 43,
+                   WS_DISABLED | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST),
     };
     return d;
 }

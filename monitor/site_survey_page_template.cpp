@@ -1,9 +1,11 @@
 #include "monitor/site_survey_page_template.h"
 
-#include "monitor/dialog_item.h"
 #include "monitor/site_survey_page.h"
 #include "platform/afx/clistctrl.h"
+#include "platform/windowing/dialog_template.h"
 #include "platform/windowing/window_styles.h"
+
+using skyglass::platform::dialogItem;
 
 skyglass::platform::DialogTemplate SiteSurveyPageTemplate() {
     constexpr DWORD kButton = WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
@@ -16,11 +18,11 @@ skyglass::platform::DialogTemplate SiteSurveyPageTemplate() {
     d.cx = 229;
     d.cy = 192;
     d.items = {
-        DialogItem(IDC_SURVEY_RESCAN, "Button", "&Re-Scan", 167, 145, 50, 14, kButton),
-        DialogItem(IDC_SURVEY_LIST, "SysListView32", "", 5, 7, 211, 134,
+        dialogItem(IDC_SURVEY_RESCAN, "Button", "&Re-Scan", 167, 145, 50, 14, kButton),
+        dialogItem(IDC_SURVEY_LIST, "SysListView32", "", 5, 7, 211, 134,
                    WS_VISIBLE | WS_TABSTOP | WS_BORDER | LVS_REPORT | LVS_AUTOARRANGE),
         // Never shown: the cancel command comes only from the Escape key.
-        DialogItem(IDCANCEL, "Button", "&Cancel", 117, 145, 50, 14, WS_TABSTOP | BS_PUSHBUTTON),
+        dialogItem(IDCANCEL, "Button", "&Cancel", 117, 145, 50, 14, WS_TABSTOP | BS_PUSHBUTTON),
     };
     return d;
 }

@@ -10,6 +10,7 @@
 // "msctls_trackbar32" (and any class registered with registerWindowClass).
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/win32/win32_types.h"
@@ -24,6 +25,13 @@ struct DialogItemTemplate {
     DWORD style = 0;                   // WS_CHILD is implied
     DWORD exStyle = 0;
 };
+
+// One control of a template on one line, as a resource script writes it.
+inline DialogItemTemplate dialogItem(int id, std::string className, std::string text, int x, int y,
+                                     int cx, int cy, DWORD style, DWORD exStyle = 0) {
+    return DialogItemTemplate{id,     std::move(className), std::move(text), x, y, cx, cy, style,
+                              exStyle};
+}
 
 struct DialogTemplate {
     DWORD style = 0;  // WS_POPUP | WS_CAPTION | DS_MODALFRAME ... or WS_CHILD for a page
