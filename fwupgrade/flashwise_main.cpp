@@ -4,7 +4,6 @@
 // simulated adapter built into the program.
 
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "fwupgrade/upgrade_app.h"
@@ -47,12 +46,9 @@ constexpr const char kUsage[] =
 }  // namespace
 
 int main(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--") == 0) break;
-        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-            std::fputs(kUsage, stdout);
-            return 0;
-        }
+    if (skyglass::platform::helpAsked(argc, argv)) {
+        std::fputs(kUsage, stdout);
+        return 0;
     }
     std::string error;
     if (!skyglass::platform::applyLayerOptions(argc, argv, &error)) {

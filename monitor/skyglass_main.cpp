@@ -4,7 +4,6 @@
 // service, starting one when none runs.
 
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "monitor/globals.h"
@@ -46,12 +45,9 @@ constexpr const char kUsage[] =
 }  // namespace
 
 int main(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--") == 0) break;
-        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-            std::fputs(kUsage, stdout);
-            return 0;
-        }
+    if (skyglass::platform::helpAsked(argc, argv)) {
+        std::fputs(kUsage, stdout);
+        return 0;
     }
     // The application object lives in the monitor's library with the other static objects.
     // This use of it brings them into the program at any optimisation level (an unused

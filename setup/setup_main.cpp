@@ -2,11 +2,11 @@
 // current folder, hidden, and ends with exit code 0 whatever came of it.
 
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "platform/afx/cwinapp.h"
 #include "platform/backends/headless/headless_backend.h"
+#include "platform/win32/layer_options.h"
 #include "setup/setup_app.h"
 #include "setup/setup_resources.h"
 
@@ -26,12 +26,9 @@ constexpr const char kUsage[] =
 }  // namespace
 
 int main(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--") == 0) break;
-        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-            std::fputs(kUsage, stdout);
-            return 0;
-        }
+    if (skyglass::platform::helpAsked(argc, argv)) {
+        std::fputs(kUsage, stdout);
+        return 0;
     }
     // Brings the application object (and its library) into the program.
     if (AfxGetApp() != &theSetupApp) {

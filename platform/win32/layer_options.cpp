@@ -105,6 +105,15 @@ bool consumeOptions(int& argc, char** argv, std::span<const CommandLineOption> o
     return ok;
 }
 
+bool helpAsked(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--") return false;
+        if (arg == "--help" || arg == "-h") return true;
+    }
+    return false;
+}
+
 bool applyLayerOptions(int& argc, char** argv, std::string* error) {
     std::optional<std::string> stateRoot, windows, driver, scenario;
     const CommandLineOption options[] = {

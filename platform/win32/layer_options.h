@@ -45,4 +45,8 @@ bool consumeOptions(int& argc, char** argv, std::span<const CommandLineOption> o
 // the variable) for a bad value or a state root that cannot be created.
 bool applyLayerOptions(int& argc, char** argv, std::string* error);
 
+// "--help" or "-h" among the arguments before a lone "--": the program prints its usage
+// and ends before it looks at anything else.
+bool helpAsked(int argc, char** argv);
+
 }  // namespace skyglass::platform
