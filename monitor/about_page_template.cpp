@@ -1,6 +1,7 @@
 #include "monitor/about_page_template.h"
 
 #include "monitor/about_page.h"
+#include "monitor/page_template.h"
 #include "platform/windowing/dialog_template.h"
 #include "platform/windowing/window_styles.h"
 
@@ -10,13 +11,7 @@ skyglass::platform::DialogTemplate AboutPageTemplate() {
     constexpr DWORD kText = WS_VISIBLE | SS_LEFT;
     constexpr DWORD kGroup = WS_VISIBLE | BS_GROUPBOX;
 
-    skyglass::platform::DialogTemplate d;
-    d.style = WS_CHILD | WS_VISIBLE;
-    d.exStyle = WS_EX_TRANSPARENT;
-    d.x = 15;
-    d.y = 30;
-    d.cx = 226;
-    d.cy = 215;
+    skyglass::platform::DialogTemplate d = PageTemplate(15, 30, 226, 215);
     d.items = {
         dialogItem(IDC_ABOUT_LOGO, "Static", "", 23, 0, 160, 40, WS_VISIBLE),
         dialogItem(-1, "Button", "Device", 6, 41, 213, 103, kGroup),

@@ -1,6 +1,7 @@
 #include "monitor/config_page_template.h"
 
 #include "monitor/config_page.h"
+#include "monitor/page_template.h"
 #include "platform/afx/csliderctrl.h"
 #include "platform/windowing/dialog_template.h"
 #include "platform/windowing/window_styles.h"
@@ -13,13 +14,7 @@ skyglass::platform::DialogTemplate ConfigPageTemplate() {
     constexpr DWORD kGroup = WS_VISIBLE | BS_GROUPBOX;
     constexpr DWORD kSlider = WS_VISIBLE | WS_TABSTOP | TBS_AUTOTICKS | TBS_HORZ;
 
-    skyglass::platform::DialogTemplate d;
-    d.style = WS_CHILD | WS_VISIBLE;
-    d.exStyle = WS_EX_TRANSPARENT;
-    d.x = 15;
-    d.y = 30;
-    d.cx = 221;
-    d.cy = 215;
+    skyglass::platform::DialogTemplate d = PageTemplate(15, 30, 221, 215);
     d.items = {
         dialogItem(-1, "Button", "Network", 5, 2, 213, 92, kGroup),
         dialogItem(-1, "Static", "Network Mode :", 14, 17, 80, 8, kLabel),

@@ -1,5 +1,6 @@
 #include "monitor/security_page_template.h"
 
+#include "monitor/page_template.h"
 #include "monitor/security_page.h"
 #include "platform/windowing/dialog_template.h"
 #include "platform/windowing/window_styles.h"
@@ -12,13 +13,7 @@ skyglass::platform::DialogTemplate SecurityPageTemplate() {
     constexpr DWORD kKeyBox = WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL;
     constexpr DWORD kRadio = WS_VISIBLE | WS_TABSTOP | BS_AUTORADIOBUTTON;
 
-    skyglass::platform::DialogTemplate d;
-    d.style = WS_CHILD | WS_VISIBLE;
-    d.exStyle = WS_EX_TRANSPARENT;
-    d.x = 15;
-    d.y = 30;
-    d.cx = 226;
-    d.cy = 168;
+    skyglass::platform::DialogTemplate d = PageTemplate(15, 30, 226, 168);
     // In tab order.
     d.items = {
         dialogItem(IDC_SEC_ENABLE, "Button", "   Enable Encryption (WEP Key)", 17, 15, 133, 8,

@@ -1,5 +1,6 @@
 #include "monitor/site_survey_page_template.h"
 
+#include "monitor/page_template.h"
 #include "monitor/site_survey_page.h"
 #include "platform/afx/clistctrl.h"
 #include "platform/windowing/dialog_template.h"
@@ -10,13 +11,7 @@ using skyglass::platform::dialogItem;
 skyglass::platform::DialogTemplate SiteSurveyPageTemplate() {
     constexpr DWORD kButton = WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
 
-    skyglass::platform::DialogTemplate d;
-    d.style = WS_CHILD | WS_VISIBLE;
-    d.exStyle = WS_EX_TRANSPARENT;
-    d.x = 15;
-    d.y = 25;
-    d.cx = 229;
-    d.cy = 192;
+    skyglass::platform::DialogTemplate d = PageTemplate(15, 25, 229, 192);
     d.items = {
         dialogItem(IDC_SURVEY_RESCAN, "Button", "&Re-Scan", 167, 145, 50, 14, kButton),
         dialogItem(IDC_SURVEY_LIST, "SysListView32", "", 5, 7, 211, 134,

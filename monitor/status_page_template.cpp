@@ -1,5 +1,6 @@
 #include "monitor/status_page_template.h"
 
+#include "monitor/page_template.h"
 #include "monitor/status_page.h"
 #include "platform/windowing/dialog_template.h"
 #include "platform/windowing/window_styles.h"
@@ -13,13 +14,7 @@ skyglass::platform::DialogTemplate StatusPageTemplate() {
     constexpr DWORD kBar = WS_VISIBLE | WS_BORDER;
     constexpr DWORD kGroup = WS_VISIBLE | BS_GROUPBOX;
 
-    skyglass::platform::DialogTemplate d;
-    d.style = WS_CHILD | WS_VISIBLE;
-    d.exStyle = WS_EX_TRANSPARENT;
-    d.x = 15;
-    d.y = 30;
-    d.cx = 221;
-    d.cy = 215;
+    skyglass::platform::DialogTemplate d = PageTemplate(15, 30, 221, 215);
     d.items = {
         dialogItem(IDC_STATUS_LOGO, "Static", "", 23, 0, 160, 40, WS_VISIBLE),
         dialogItem(IDC_STATUS_LINK_LABEL, "Static", "Connected to :", 11, 58, 47, 8, kLabel),
