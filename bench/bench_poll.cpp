@@ -16,6 +16,7 @@
 #include "monitor/monitor_resources.h"
 #include "monitor/skyglass_app.h"
 #include "platform/automation/automation.h"
+#include "platform/win32/paths.h"
 #include "platform/backends/headless/test_desktop.h"
 #include "simdriver/embedded_driver.h"
 
@@ -29,10 +30,10 @@ class TempFolder {
     TempFolder() : m_previous(fs::current_path()) {
         std::string pattern = (fs::temp_directory_path() / "skyglass-bench-XXXXXX").string();
         m_path = mkdtemp(pattern.data());
-        fs::current_path(m_path);
+        SetCurrentDirectoryA(m_path.c_str());
     }
     ~TempFolder() {
-        fs::current_path(m_previous);
+        SetCurrentDirectoryA(m_previous.c_str());
         fs::remove_all(m_path);
     }
     const fs::path& path() const { return m_path; }

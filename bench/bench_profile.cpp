@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/win32/paths.h"
 #include "platform/win32/profile.h"
 #include "platform/win32/profile_document.h"
 
@@ -34,10 +35,10 @@ struct LanguageFile {
         }
         std::ofstream(folder / "res/Wlan.ini", std::ios::binary) << text;
         saved = fs::current_path();
-        fs::current_path(folder);
+        SetCurrentDirectoryA(folder.c_str());
     }
     ~LanguageFile() {
-        fs::current_path(saved);
+        SetCurrentDirectoryA(saved.c_str());
         fs::remove_all(folder);
     }
     fs::path folder, saved;

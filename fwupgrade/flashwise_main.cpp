@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
     }
     skyglass::platform::registerHeadlessBackend();
 #ifdef FLASHWISE_WITH_GTK
-    skyglass::platform::registerGtkBackend();
+    skyglass::platform::registerGtkBackendModule();
 #endif
     skyglass::simdriver::installEmbeddedDriver();
     RegisterUpgradeResources();

@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
     }
     skyglass::platform::registerHeadlessBackend();
 #ifdef SKYGLASS_MONITOR_WITH_GTK
-    skyglass::platform::registerGtkBackend();
+    skyglass::platform::registerGtkBackendModule();
 #endif
     skyglass::simdriver::installEmbeddedDriver();
     RegisterMonitorResources();

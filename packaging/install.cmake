@@ -3,6 +3,8 @@
 #
 #   bin/                          every program the build made (skyglass, flashwise, setup,
 #                                 wlansim, skyreg)
+#   lib/<arch>/skyglass/          the GTK backend's module, which the programs load when
+#                                 they show themselves on a desktop
 #   share/skyglass/               the programs' working folder: desktop entries start them
 #     res/                        here (Path=), since they read ".\res\..." from their
 #                                 current folder: the language files (all of res/) and the
@@ -23,6 +25,10 @@ foreach(program skyglass flashwise setup wlansim skyreg)
   endif()
 endforeach()
 install(TARGETS ${skyglass_programs} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# Where backend_module.cpp looks: <program folder>/../<libdir>/skyglass.
+if(TARGET skyglass_backend_gtk)
+  install(TARGETS skyglass_backend_gtk LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/skyglass)
+endif()
 
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/res/ DESTINATION ${SKYGLASS_DATA_SUBDIR}/res)
 install(FILES

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
@@ -253,6 +254,16 @@ fs::path resolvePathForCreate(std::string_view winPath) {
 
 }  // namespace skyglass::platform
 
+namespace skyglass::platform {
+namespace {
+std::atomic<std::uint64_t> g_folderGeneration{1};
+}  // namespace
+
+std::uint64_t currentFolderGeneration() {
+    return g_folderGeneration.load(std::memory_order_acquire);
+}
+}  // namespace skyglass::platform
+
 using skyglass::platform::lookupPath;
 
 DWORD GetCurrentDirectoryA(DWORD size, LPSTR buffer) {
@@ -278,7 +289,11 @@ BOOL SetCurrentDirectoryA(LPCSTR path) {
         SetLastError(static_cast<DWORD>(found.error()));
         return FALSE;
     }
-    if (::chdir(found.path.c_str()) != 0) {
+    // Moved before and after: a lookup racing the change remembers nothing under the new one.
+    skyglass::platform::g_folderGeneration.fetch_add(1, std::memory_order_acq_rel);
+    const int changed = ::chdir(found.path.c_str());
+    skyglass::platform::g_folderGeneration.fetch_add(1, std::memory_order_acq_rel);
+    if (changed != 0) {
         SetLastError(errno == ENOTDIR  ? ERROR_DIRECTORY
                      : errno == EACCES ? ERROR_ACCESS_DENIED
                                        : ERROR_PATH_NOT_FOUND);

@@ -14,8 +14,11 @@
 //   is remembered while the folders scanned for it stay unchanged, so that opening the
 //   same file again costs a few stats.
 // - The current folder is the process's real one (chdir), so child processes inherit it.
+//   Change it with SetCurrentDirectoryA: the profile calls remember what a relative name
+//   stood for until it is called (a chdir by other means is not seen by them).
 // None of these calls throws.
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -88,3 +91,9 @@ inline BOOL SetCurrentDirectory(LPCSTR path) {
 }
 
 inline constexpr LONG ERROR_DIRECTORY = 267;
+
+namespace skyglass::platform {
+// Moves whenever SetCurrentDirectoryA changes the current folder: what a relative name
+// stood for is valid while it stays the same.
+std::uint64_t currentFolderGeneration();
+}  // namespace skyglass::platform

@@ -17,6 +17,7 @@
 #include "platform/win32/kernel_objects.h"
 #include "platform/win32/paths.h"
 #include "platform/win32/profile_document.h"
+#include "platform/win32/profile_watch.h"
 #include "platform/win32/state_root.h"
 
 namespace fs = std::filesystem;
@@ -130,14 +131,41 @@ ProfileCache& cache() {
 
 // The parsed file for `file`. The name as mapped is tried first, so that the common case
 // costs the current folder and one stat; only a miss looks for the name in another case.
+// A name asked before, with nothing changed along its path since, costs no more than reading
+// the (empty) queue of file system events (profile_watch.h). Only names with a folder part
+// are remembered: a bare name is in the Windows folder of the state root, which tests move.
 std::shared_ptr<const ProfileDocument> loadProfile(LPCSTR file) {
     std::string_view name = file ? std::string_view(file) : std::string_view("WIN.INI");
-    fs::path mapped =
-        hasFolderPart(name) ? mapPath(name) : StateRoot::instance().windowsDir() / name;
-    if (auto document = cache().load(mapped)) return document;
-    PathLookup found = lookupAbsolute(mapped);
-    if (!found.exists || found.path == mapped) return nullptr;
-    return cache().load(found.path);
+    if (!hasFolderPart(name)) {
+        fs::path mapped = StateRoot::instance().windowsDir() / name;
+        if (auto document = cache().load(mapped)) return document;
+        PathLookup found = lookupAbsolute(mapped);
+        if (!found.exists || found.path == mapped) return nullptr;
+        return cache().load(found.path);
+    }
+    const std::uint64_t folderGeneration = currentFolderGeneration();
+    ProfileWatch& watch = ProfileWatch::instance();
+    std::shared_ptr<const ProfileDocument> document;
+    if (watch.find(name, folderGeneration, &document)) return document;
+
+    // Every path the name may stand for is watched before the file is read; an event after
+    // the first watch makes what is read here a one-off.
+    fs::path path = mapPath(name);
+    const std::uint64_t token = watch.watch(path);
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(path, ec))) {
+        PathLookup found = lookupAbsolute(path);
+        if (found.exists) {
+            path = found.path;
+            watch.watch(path);
+        }
+    }
+    // A link's target lives elsewhere: its folders are watched too.
+    fs::path target = fs::canonical(path, ec);
+    if (!ec && target != path) watch.watch(target);
+    document = cache().load(path);
+    watch.remember(name, folderGeneration, token, document);
+    return document;
 }
 
 fs::path profilePath(LPCSTR file) {

@@ -22,6 +22,9 @@ waits longer than the event it waits for (with a generous limit).
                   and passes (the test clock: the driver is in the program)
   console         a person at a terminal types commands to the monitor (--console): help,
                   a mistake that is shown and passed over, a driver command, checks, close
+  no-gtk          a headless monitor maps no GTK library, with or without a display named
+                  (the GTK backend is a module loaded only when chosen), and no program
+                  needs one at start (its NEEDED entries)
 
 Usage: suite_e2e.py --bin BUILD/bin CASE
 Exit codes: 0 passed, 1 failed.
@@ -338,7 +341,38 @@ def case_docs_example(c):
         raise Failure("a script on the test clock started a service")
 
 
+def gtk_libraries(lines):
+    return sorted({line.split()[-1] for line in lines
+                   if "libgtk-3" in line or "libgdk-3" in line})
+
+
+def case_no_gtk(c):
+    for display in (None, ":71"):
+        env = dict(c.env)
+        if display:
+            env["DISPLAY"] = display  # named, never opened: the backend is chosen headless
+        m = Program([os.path.join(c.bin, "skyglass"), "--backend=headless", "--console",
+                     "--driver=embedded"], env, "monitor")
+        c.programs.append(m)
+        m.wait_for("tray add id=1")
+        with open(f"/proc/{m.proc.pid}/maps") as f:
+            mapped = gtk_libraries(f)
+        m.stop()
+        if mapped:
+            raise Failure(f"the headless monitor (DISPLAY={display}) maps {mapped}")
+    if shutil.which("readelf"):
+        for name in ("skyglass", "flashwise", "setup", "wlansim"):
+            path = os.path.join(c.bin, name)
+            if not os.path.exists(path):
+                continue
+            r = subprocess.run(["readelf", "-d", path], capture_output=True, text=True)
+            needed = [line for line in r.stdout.splitlines() if "NEEDED" in line]
+            if gtk_libraries(needed):
+                raise Failure(f"{name} needs {gtk_libraries(needed)} at start")
+
+
 CASES = {
+    "no-gtk": case_no_gtk,
     "upgrade": case_upgrade,
     "docs-example": case_docs_example,
     "config-restart": case_config_survives_restart,

@@ -13,6 +13,7 @@
 
 namespace {
 
+using monitor_test::ScopedCurrentFolder;
 using monitor_test::ScopedRunFolder;
 
 TEST(LanguageFile, NoResFolderGivesEveryDefault) {
@@ -149,6 +150,54 @@ TEST(LanguageFile, EveryLookupReadsTheFileAsItIsNow) {
     EXPECT_EQ(lookup.GetUiText("Tab1", "Status"), "Other one");
     std::filesystem::remove(run.folder() / "res" / "Wlan.ini");
     EXPECT_EQ(lookup.GetUiText("Tab1", "Status"), "Status");
+}
+
+// Every way a file changes on disk shows at the very next lookup, though unchanged files
+// are answered from memory: rewritten in place at the same size, replaced by a rename
+// (as editors and the profile writer do), removed, its folder renamed away and back.
+TEST(LanguageFile, EveryKindOfChangeShowsAtTheNextLookup) {
+    ScopedRunFolder run;
+    const auto file = run.folder() / "res" / "Wlan.ini";
+    auto text = [](const char* value) {
+        return std::string("[Languages]\nLanguage-1=English\n[English]\nTab1=") + value + "\n";
+    };
+    run.writeFile("res/Wlan.ini", text("AAAA"));
+    CLanguageFile lookup;
+    ASSERT_TRUE(lookup.Load(".\\res\\Wlan.ini", "Languages"));
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(lookup.GetUiText("Tab1", "Status"), "AAAA");
+
+    {  // in place, same size, within the same clock tick as the read before
+        std::fstream out(file, std::ios::in | std::ios::out | std::ios::binary);
+        out.seekp(static_cast<std::streamoff>(text("").size() - 1));
+        out << "BBBB\n";
+    }
+    EXPECT_EQ(lookup.GetUiText("Tab1", "Status"), "BBBB");
+
+    run.writeFile("res/new.tmp", text("CCCC"));
+    std::filesystem::rename(run.folder() / "res" / "new.tmp", file);
+    EXPECT_EQ(lookup.GetUiText("Tab1", "Status"), "CCCC");
+
+    std::filesystem::remove(file);
+    EXPECT_EQ(lookup.GetUiText("Tab1", "Status"), "Status");
+    run.writeFile("res/WLAN.INI", text("DDDD"));  // back, in another case
+    EXPECT_EQ(lookup.GetUiText("Tab1", "Status"), "DDDD");
+
+    std::filesystem::rename(run.folder() / "res", run.folder() / "away");
+    EXPECT_EQ(lookup.GetUiText("Tab1", "Status"), "Status");
+    std::filesystem::rename(run.folder() / "away", run.folder() / "res");
+    EXPECT_EQ(lookup.GetUiText("Tab1", "Status"), "DDDD");
+}
+
+// The same name in another current folder is another file.
+TEST(LanguageFile, AnotherCurrentFolderIsAnotherFile) {
+    ScopedRunFolder first;
+    first.writeFile("res/Wlan.ini", "[Languages]\nLanguage-1=English\n[English]\nTab1=First\n");
+    CLanguageFile lookup;
+    ASSERT_TRUE(lookup.Load(".\\res\\Wlan.ini", "Languages"));
+    EXPECT_EQ(lookup.GetUiText("Tab1", "Status"), "First");
+    ScopedCurrentFolder second;
+    second.writeFile("res/Wlan.ini", "[Languages]\nLanguage-1=English\n[English]\nTab1=Second\n");
+    EXPECT_EQ(lookup.GetUiText("Tab1", "Status"), "Second");
 }
 
 // The monitor's key and default pairs, as the code passes them.

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/win32/paths.h"
 #include "platform/win32/state_root.h"
 
 namespace monitor_test {
@@ -24,11 +25,12 @@ class ScopedCurrentFolder {
             (std::filesystem::temp_directory_path() / "skyglass-run-XXXXXX").string();
         const char* made = ::mkdtemp(pattern.data());
         m_folder = made ? std::filesystem::path(made) : std::filesystem::temp_directory_path();
-        std::filesystem::current_path(m_folder);
+        // The layer's own call, so that the profile calls see the change.
+        SetCurrentDirectoryA(m_folder.c_str());
     }
     ~ScopedCurrentFolder() {
         std::error_code ec;
-        std::filesystem::current_path(m_previous, ec);
+        SetCurrentDirectoryA(m_previous.c_str());
         std::filesystem::remove_all(m_folder, ec);
     }
     ScopedCurrentFolder(const ScopedCurrentFolder&) = delete;

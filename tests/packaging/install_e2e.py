@@ -9,6 +9,9 @@
     are PNGs of the right size in the hicolor theme; desktop-file-validate, when
     installed, finds nothing wrong; into a prefix with a blank and a "$", Exec= quotes
     the program's path as the entry format asks;
+  - the GTK backend's module is installed where the installed programs look for it: the
+    monitor asked for GTK without a display loads it (GTK, not the loader, then reports
+    that there is no display);
   - the installed monitor, started as its entry starts it, runs a script headless and is
     translated by the installed language file (here switched to German); started from
     another folder it shows its built-in texts.
@@ -125,6 +128,21 @@ def main():
             check(r.returncode == 0, f"{name} --help: exit code {r.returncode}\n{r.stderr}")
             check(r.stdout.strip() or r.stderr.strip(), f"{name} --help printed nothing")
             print(f"bin/{name} --help: exit code 0", flush=True)
+
+        # The GTK backend's module, found by the installed program.
+        if "skyglass" in built and os.path.isfile(
+                os.path.join(build, "bin", "libskyglass-backend-gtk.so")):
+            modules = [os.path.join(root, f) for root, _, files in os.walk(prefix)
+                       for f in files if f == "libskyglass-backend-gtk.so"]
+            check(len(modules) == 1 and os.path.basename(os.path.dirname(modules[0])) ==
+                  "skyglass", f"the GTK module is not installed once in a skyglass folder: {modules}")
+            r = run([os.path.join(prefix, "bin", "skyglass"), "--backend=gtk",
+                     f"--state-root={os.path.join(tmp, 'state-gtk')}"], cwd=tmp, timeout=60,
+                    env=env)
+            check(r.returncode != 0 and "cannot load its module" not in r.stderr and
+                  "cannot open the display" in r.stderr,
+                  f"the installed monitor did not load its GTK module:\n{r.stderr[-2000:]}")
+            print(f"{os.path.relpath(modules[0], prefix)}: loaded by bin/skyglass", flush=True)
 
         # The entries and icons.
         data = os.path.join(prefix, "share", "skyglass")

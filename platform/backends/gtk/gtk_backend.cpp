@@ -2,6 +2,7 @@
 // tray, menus, boxes, the file chooser and the beep.
 
 #include "platform/backends/gtk/gtk_backend.h"
+#include "platform/backends/gtk/gtk_backend_factory.h"
 
 #include <algorithm>
 #include <atomic>
@@ -223,14 +224,17 @@ std::size_t gtkPeersMade() {
     return gtkbackend::g_peersMade.load();
 }
 
+bool gtkBackendUsable() {
+    return gtkbackend::initGtk();
+}
+
+std::unique_ptr<Backend> makeGtkBackend(const BackendOptions&) {
+    if (!gtkbackend::initGtk()) return nullptr;
+    return std::make_unique<gtkbackend::GtkBackend>();
+}
+
 void registerGtkBackend() {
-    registerBackend(
-        "gtk",
-        [](const BackendOptions&) -> std::unique_ptr<Backend> {
-            if (!gtkbackend::initGtk()) return nullptr;
-            return std::make_unique<gtkbackend::GtkBackend>();
-        },
-        [] { return gtkbackend::initGtk(); });
+    registerBackend("gtk", makeGtkBackend, gtkBackendUsable);
 }
 
 }  // namespace skyglass::platform

@@ -12,9 +12,18 @@
 
 #include <cstddef>
 
+#include "platform/windowing/backend_module.h"
+
 namespace skyglass::platform {
 
 void registerGtkBackend();
+
+// The backend's own module (libskyglass-backend-gtk.so, backend_module.h): the programs
+// register it with registerGtkBackendModule() and so map GTK only when it is chosen.
+inline constexpr const char* kGtkBackendModuleFile = "libskyglass-backend-gtk.so";
+inline void registerGtkBackendModule() {
+    registerBackendModule("gtk", kGtkBackendModuleFile);
+}
 
 // How many windows the GTK backend has shown (made peers for) in this process; a test
 // that must run on this backend checks that it did.

@@ -7,6 +7,7 @@
 
 #include "platform/backends/headless/headless_backend.h"
 #include "platform/windowing/backend.h"
+#include "platform/windowing/backend_module.h"
 
 using namespace skyglass::platform;
 
@@ -112,6 +113,37 @@ TEST(BackendChoice, AutomaticPicksTheDesktopOnlyWithADisplay) {
     std::string error;
     EXPECT_FALSE(chooseBackend(missing, &error));
     EXPECT_NE(error.find("cocoa"), std::string::npos);
+    registerBackend("gtk", nullptr, [] { return false; });
+    resetBackend();
+}
+
+// A backend whose module is missing: named, it fails with the loader's message; chosen
+// automatically on a desktop, the program runs headless.
+TEST(BackendModules, AMissingModuleSaysSoAndTheAutomaticChoiceRunsHeadless) {
+    EnvVar display("DISPLAY"), wayland("WAYLAND_DISPLAY"), chosen("SKYGLASS_BACKEND");
+    EnvVar folder("SKYGLASS_BACKEND_DIR");
+    chosen.set(nullptr);
+    wayland.set(nullptr);
+    folder.set("/nonexistent-skyglass-modules");
+    registerHeadlessBackend();
+    registerBackendModule("gtk", "libskyglass-backend-missing.so");
+    EXPECT_EQ(backendModuleFolders().front(), "/nonexistent-skyglass-modules");
+
+    testing::internal::CaptureStderr();
+    BackendOptions named;
+    named.name = "gtk";
+    std::string error;
+    EXPECT_FALSE(chooseBackend(named, &error));
+    display.set(":1");
+    ASSERT_TRUE(chooseBackend(BackendOptions{}, &error)) << error;
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(backend().name(), "headless");
+    EXPECT_FALSE(backendModuleLoaded("gtk"));
+    EXPECT_NE(error.find("gtk"), std::string::npos);
+    // Once, naming the file and where it was looked for.
+    EXPECT_NE(said.find("libskyglass-backend-missing.so"), std::string::npos) << said;
+    EXPECT_NE(said.find("/nonexistent-skyglass-modules"), std::string::npos) << said;
+    EXPECT_EQ(said.find("cannot load"), said.rfind("cannot load")) << said;
     registerBackend("gtk", nullptr, [] { return false; });
     resetBackend();
 }

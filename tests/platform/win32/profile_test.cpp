@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "platform/win32/kernel_objects.h"
+#include "platform/win32/paths.h"
 #include "platform/win32/state_root.h"
 
 namespace fs = std::filesystem;
@@ -48,9 +49,9 @@ class ProfileTest : public ::testing::Test {
         m_saved = fs::current_path();
         m_work = m_root.path() / "work";
         fs::create_directories(m_work);
-        fs::current_path(m_work);
+        ASSERT_TRUE(SetCurrentDirectoryA(m_work.c_str()));
     }
-    void TearDown() override { fs::current_path(m_saved); }
+    void TearDown() override { SetCurrentDirectoryA(m_saved.c_str()); }
 
     ScopedTempStateRoot m_root;
     fs::path m_work;
