@@ -1,5 +1,13 @@
 #pragma once
-// What the window framework's benchmarks share: the headless backend, chosen once.
+// What the benchmarks share: the headless backend, chosen once, and the figures of the
+// performance table (scripts/bench --table, docs/performance.md).
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <vector>
 
 #include "platform/afx/afx.h"
 #include "platform/backends/headless/headless_backend.h"
@@ -15,6 +23,44 @@ inline void useHeadless() {
         return skyglass::platform::chooseBackend(o);
     }();
     (void)done;
+}
+
+// One row of the table: `measured` against `floor`, both in `unit` and from the same run,
+// and the goal as text. The table takes the counters and the label apart.
+inline void reportFigure(benchmark::State& state, const std::string& figure, double measured,
+                         double floor, const std::string& unit, const std::string& goal) {
+    state.counters["measured"] = measured;
+    state.counters["floor"] = floor;
+    state.counters["ratio"] = floor > 0 ? measured / floor : 0;
+    state.SetLabel("figure=" + figure + "|unit=" + unit + "|goal=" + goal);
+}
+
+inline double median(std::vector<double> samples) {
+    if (samples.empty()) return 0;
+    auto middle = samples.begin() + static_cast<std::ptrdiff_t>(samples.size() / 2);
+    std::nth_element(samples.begin(), middle, samples.end());
+    return *middle;
+}
+
+// Runs `measured` and `floor` alternately, once each per iteration, so that both meet the
+// same load; reports the medians of each in microseconds, each sample times its scale (a
+// batch of n calls per sample is scaled by 1/n; n round trips as a floor by n).
+template <typename Measured, typename Floor>
+void interleave(benchmark::State& state, const std::string& figure, const std::string& goal,
+                Measured measured, Floor floor, double measuredScale = 1.0,
+                double floorScale = 1.0) {
+    using Clock = std::chrono::steady_clock;
+    std::vector<double> a, b;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        measured();
+        auto t1 = Clock::now();
+        floor();
+        auto t2 = Clock::now();
+        a.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count() * measuredScale);
+        b.push_back(std::chrono::duration<double, std::micro>(t2 - t1).count() * floorScale);
+    }
+    reportFigure(state, figure, median(a), median(b), "us", goal);
 }
 
 }  // namespace bench_support
