@@ -15,6 +15,8 @@
 #include <memory>
 #include <thread>
 
+#include "bench/bench_support.h"
+#include "bench/echo_server.h"
 #include "platform/win32/state_root.h"
 #include "simdriver/driver_service.h"
 #include "simdriver/oids.h"
@@ -26,62 +28,7 @@
 namespace {
 
 using namespace skyglass;
-
-// Sizes of the configuration query on the wire: a 16-byte header with a 20-byte request,
-// and a 16-byte header with a 16-byte reply and the 55-byte record.
-constexpr std::size_t kRequestBytes = 16 + 20;
-constexpr std::size_t kReplyBytes = 16 + 16 + 55;
-
-bool readExactly(int fd, std::uint8_t* p, std::size_t n) {
-    while (n > 0) {
-        ssize_t got = ::recv(fd, p, n, 0);
-        if (got <= 0) return false;
-        p += got;
-        n -= static_cast<std::size_t>(got);
-    }
-    return true;
-}
-
-// A server that answers every kRequestBytes with kReplyBytes, and nothing else.
-class EchoServer {
-  public:
-    explicit EchoServer(const std::string& path) : m_path(path) {
-        ::unlink(path.c_str());
-        m_listen = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        sockaddr_un addr{};
-        addr.sun_family = AF_UNIX;
-        std::strncpy(addr.sun_path, path.c_str(), sizeof(addr.sun_path) - 1);
-        ::bind(m_listen, reinterpret_cast<sockaddr*>(&addr), sizeof(addr));
-        ::listen(m_listen, 1);
-        m_thread = std::thread([this] {
-            int fd = ::accept(m_listen, nullptr, nullptr);
-            std::uint8_t in[kRequestBytes], out[kReplyBytes] = {};
-            while (readExactly(fd, in, sizeof(in)))
-                if (!w32n::net::writeAll(fd, out, sizeof(out))) break;
-            ::close(fd);
-        });
-        m_client = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        ::connect(m_client, reinterpret_cast<sockaddr*>(&addr), sizeof(addr));
-    }
-    ~EchoServer() {
-        ::shutdown(m_client, SHUT_RDWR);
-        ::close(m_client);
-        m_thread.join();
-        ::close(m_listen);
-        ::unlink(m_path.c_str());
-    }
-    bool roundTrip() {
-        std::uint8_t out[kRequestBytes] = {}, in[kReplyBytes];
-        return w32n::net::writeAll(m_client, out, sizeof(out)) &&
-               readExactly(m_client, in, sizeof(in));
-    }
-
-  private:
-    std::string m_path;
-    int m_listen = -1;
-    int m_client = -1;
-    std::thread m_thread;
-};
+using bench_support::EchoServer;
 
 // A state root, the simulated driver behind its service, and an open adapter handle.
 class ServiceSetup {
@@ -162,9 +109,10 @@ void BM_RoundTripRatio(benchmark::State& state) {
     double n = static_cast<double>(state.iterations());
     double serviceUs = std::chrono::duration<double, std::micro>(service).count() / n;
     double bareUs = std::chrono::duration<double, std::micro>(bare).count() / n;
-    state.counters["service_us"] = serviceUs;
-    state.counters["bare_us"] = bareUs;
-    state.counters["ratio"] = serviceUs / bareUs;
+    bench_support::reportFigure(state,
+                                "one driver request through wlansim vs a bare Unix-socket "
+                                "round trip of the same size",
+                                serviceUs, bareUs, "us", "<= 1.5x");
 }
 BENCHMARK(BM_RoundTripRatio)->MinTime(2.0);
 

@@ -301,8 +301,13 @@ LONG RegistryStore::fail(int sqliteCode, bool writing) {
 }
 
 LONG RegistryStore::exec(const char* sql, bool writing) {
-    const int rc = sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr);
-    return rc == SQLITE_OK ? ERROR_SUCCESS : fail(rc, writing);
+    // Kept prepared like every other statement: parsing "BEGIN" and "COMMIT" afresh was a
+    // third of a registry read.
+    sqlite3_stmt* stmt = prepare(sql);
+    if (!stmt) return fail(m_prepareCode, writing);
+    const int rc = sqlite3_step(stmt);
+    sqlite3_reset(stmt);
+    return rc == SQLITE_DONE || rc == SQLITE_ROW ? ERROR_SUCCESS : fail(rc, writing);
 }
 
 sqlite3_stmt* RegistryStore::prepare(const char* sql) {
@@ -342,7 +347,7 @@ LONG RegistryStore::read(const std::function<LONG()>& body) {
     ++m_depth;
     const LONG result = body();
     --m_depth;
-    if (!sqlite3_get_autocommit(m_db)) sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
+    if (!sqlite3_get_autocommit(m_db)) exec("COMMIT", false);
     return result;
 }
 
