@@ -85,6 +85,11 @@ def main():
                      "./usr/share/icons/hicolor/48x48/apps/flashwise.png"}
         missing = sorted(want - files)
         check(not missing, f"missing from the package: {missing}")
+        module = os.path.isfile(os.path.join(build, "bin", "libskyglass-backend-gtk.so"))
+        if module:
+            modules = [f for f in files if f.endswith("/skyglass/libskyglass-backend-gtk.so")]
+            check(len(modules) == 1 and modules[0].startswith("./usr/lib"),
+                  f"the GTK backend's module is not in /usr/lib*/skyglass: {modules}")
         outside = sorted(f for f in files
                          if not f.startswith("./usr/") and f != "./etc/xdg/autostart/skyglass.desktop")
         check(not outside, f"files outside /usr: {outside}")
@@ -93,6 +98,17 @@ def main():
 
         root = os.path.join(tmp, "root")
         run(["dpkg-deb", "-x", deb, root])
+        if module and "skyglass" in built:
+            # The unpacked monitor finds its module where the package put it: GTK, not the
+            # loader, then reports that there is no display.
+            env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+            env["SKYGLASS_STATE_ROOT"] = os.path.join(tmp, "state")
+            r = subprocess.run([os.path.join(root, "usr", "bin", "skyglass"), "--backend=gtk"],
+                               capture_output=True, text=True, timeout=60, env=env, cwd=tmp)
+            check(r.returncode != 0 and "cannot load its module" not in r.stderr and
+                  "cannot open the display" in r.stderr,
+                  f"the unpacked monitor did not load its GTK module:\n{r.stderr[-2000:]}")
+            print("the unpacked monitor loads its GTK module", flush=True)
         control = os.path.join(tmp, "control")
         run(["dpkg-deb", "-e", deb, control])
         with open(os.path.join(control, "conffiles")) as f:
