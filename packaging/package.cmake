@@ -12,6 +12,9 @@ set(CPACK_PACKAGE_CONTACT "Skyglass developers <skyglass@localhost>")
 set(CPACK_DEBIAN_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Loaded at run time (the pictures' decoder, platform/gdi/image_decoding.cpp), so no
+# program names it among the libraries it needs at start.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgdk-pixbuf-2.0-0")
 # Install with the final prefix into a staging folder, so that the entries name /usr
 # and the autostart entry can go to /etc.
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

@@ -1,10 +1,14 @@
 #include "platform/gdi/image_decoding.h"
 
+#include <dlfcn.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 namespace skyglass::platform::gdi {
@@ -22,6 +26,67 @@ std::uint32_t read32(std::span<const std::uint8_t> d, std::size_t at) {
            (static_cast<std::uint32_t>(read16(d, at + 2)) << 16);
 }
 
+// gdk-pixbuf (with GLib and GIO under it, some 2 MB resident) is loaded on the first
+// picture that needs it: the tray's 32-bit icons are decoded here, so an idle program
+// never maps it.
+struct Pixbuf {
+    decltype(&gdk_pixbuf_loader_new_with_type) loaderNew;
+    decltype(&gdk_pixbuf_loader_set_size) setSize;
+    decltype(&gdk_pixbuf_loader_write) write;
+    decltype(&gdk_pixbuf_loader_close) close;
+    decltype(&gdk_pixbuf_loader_get_pixbuf) getPixbuf;
+    decltype(&gdk_pixbuf_get_colorspace) colorspace;
+    decltype(&gdk_pixbuf_get_bits_per_sample) bitsPerSample;
+    decltype(&gdk_pixbuf_get_width) width;
+    decltype(&gdk_pixbuf_get_height) height;
+    decltype(&gdk_pixbuf_get_n_channels) channels;
+    decltype(&gdk_pixbuf_get_has_alpha) hasAlpha;
+    decltype(&gdk_pixbuf_read_pixels) readPixels;
+    decltype(&gdk_pixbuf_get_rowstride) rowstride;
+    decltype(&g_signal_connect_data) connect;
+    decltype(&g_error_free) errorFree;
+    decltype(&g_object_unref) unref;
+};
+
+// The library's functions, or null (said once on standard error) when it cannot be loaded.
+const Pixbuf* pixbuf() {
+    static std::once_flag once;
+    static Pixbuf functions{};
+    static bool loaded = false;
+    std::call_once(once, [] {
+        void* handle = ::dlopen("libgdk_pixbuf-2.0.so.0", RTLD_NOW | RTLD_GLOBAL);
+        if (!handle) {
+            const char* why = ::dlerror();
+            std::fprintf(stderr, "pictures: cannot load gdk-pixbuf: %s\n", why ? why : "");
+            return;
+        }
+        bool all = true;
+        auto get = [&](auto& slot, const char* name) {
+            slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(::dlsym(handle, name));
+            all = all && slot != nullptr;
+        };
+        get(functions.loaderNew, "gdk_pixbuf_loader_new_with_type");
+        get(functions.setSize, "gdk_pixbuf_loader_set_size");
+        get(functions.write, "gdk_pixbuf_loader_write");
+        get(functions.close, "gdk_pixbuf_loader_close");
+        get(functions.getPixbuf, "gdk_pixbuf_loader_get_pixbuf");
+        get(functions.colorspace, "gdk_pixbuf_get_colorspace");
+        get(functions.bitsPerSample, "gdk_pixbuf_get_bits_per_sample");
+        get(functions.width, "gdk_pixbuf_get_width");
+        get(functions.height, "gdk_pixbuf_get_height");
+        get(functions.channels, "gdk_pixbuf_get_n_channels");
+        get(functions.hasAlpha, "gdk_pixbuf_get_has_alpha");
+        get(functions.readPixels, "gdk_pixbuf_read_pixels");
+        get(functions.rowstride, "gdk_pixbuf_get_rowstride");
+        get(functions.connect, "g_signal_connect_data");
+        get(functions.errorFree, "g_error_free");
+        get(functions.unref, "g_object_unref");
+        if (!all) std::fprintf(stderr, "pictures: gdk-pixbuf lacks a function this program uses\n");
+        loaded = all;
+    });
+    return loaded ? &functions : nullptr;
+}
+
 struct SizeGuard {
     bool tooBig = false;
 };
@@ -31,23 +96,22 @@ void onSizePrepared(GdkPixbufLoader* loader, int width, int height, gpointer dat
     if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide ||
         static_cast<long long>(width) * height > kMaxPixels) {
         guard->tooBig = true;
-        gdk_pixbuf_loader_set_size(loader, 1, 1);
+        pixbuf()->setSize(loader, 1, 1);
     }
 }
 
-SurfacePtr surfaceFromPixbuf(GdkPixbuf* pixbuf) {
-    if (gdk_pixbuf_get_colorspace(pixbuf) != GDK_COLORSPACE_RGB ||
-        gdk_pixbuf_get_bits_per_sample(pixbuf) != 8)
+SurfacePtr surfaceFromPixbuf(const Pixbuf& gdk, GdkPixbuf* pixbuf) {
+    if (gdk.colorspace(pixbuf) != GDK_COLORSPACE_RGB || gdk.bitsPerSample(pixbuf) != 8)
         return nullptr;
-    int width = gdk_pixbuf_get_width(pixbuf);
-    int height = gdk_pixbuf_get_height(pixbuf);
-    int channels = gdk_pixbuf_get_n_channels(pixbuf);
-    bool alpha = gdk_pixbuf_get_has_alpha(pixbuf);
+    int width = gdk.width(pixbuf);
+    int height = gdk.height(pixbuf);
+    int channels = gdk.channels(pixbuf);
+    bool alpha = gdk.hasAlpha(pixbuf);
     if ((alpha && channels != 4) || (!alpha && channels != 3)) return nullptr;
     SurfacePtr surface = makeSurface(width, height, true);
     if (!surface) return nullptr;
-    const guchar* src = gdk_pixbuf_read_pixels(pixbuf);
-    int srcStride = gdk_pixbuf_get_rowstride(pixbuf);
+    const guchar* src = gdk.readPixels(pixbuf);
+    int srcStride = gdk.rowstride(pixbuf);
     unsigned char* dst = cairo_image_surface_get_data(surface.get());
     int dstStride = cairo_image_surface_get_stride(surface.get());
     for (int y = 0; y < height; ++y) {
@@ -147,23 +211,58 @@ SurfacePtr decodeWithPixbuf(std::span<const std::uint8_t> data) {
     // loader is tried on the data.
     const char* type = loaderType(sniffFormat(data));
     if (!type) return nullptr;
-    GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type(type, nullptr);
+    const Pixbuf* gdk = pixbuf();
+    if (!gdk) return nullptr;
+    GdkPixbufLoader* loader = gdk->loaderNew(type, nullptr);
     if (!loader) return nullptr;
     SizeGuard guard;
-    g_signal_connect(loader, "size-prepared", G_CALLBACK(onSizePrepared), &guard);
+    gdk->connect(loader, "size-prepared", G_CALLBACK(onSizePrepared), &guard, nullptr,
+                 static_cast<GConnectFlags>(0));
     GError* error = nullptr;
-    bool ok = gdk_pixbuf_loader_write(loader, data.data(), data.size(), &error);
+    bool ok = gdk->write(loader, data.data(), data.size(), &error);
     if (error) {
-        g_error_free(error);
+        gdk->errorFree(error);
         error = nullptr;
     }
     // Close in every case: the loader must not be dropped while open.
-    bool closed = gdk_pixbuf_loader_close(loader, &error);
-    if (error) g_error_free(error);
+    bool closed = gdk->close(loader, &error);
+    if (error) gdk->errorFree(error);
     SurfacePtr surface;
-    GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader);
-    if (ok && closed && !guard.tooBig && pixbuf) surface = surfaceFromPixbuf(pixbuf);
-    g_object_unref(loader);
+    GdkPixbuf* picture = gdk->getPixbuf(loader);
+    if (ok && closed && !guard.tooBig && picture) surface = surfaceFromPixbuf(*gdk, picture);
+    gdk->unref(loader);
+    return surface;
+}
+
+// A 32-bit icon image (BITMAPINFOHEADER, uncompressed, bottom-up, image then mask) decoded
+// here, as gdk-pixbuf decodes it: its alpha channel as it stands, the mask not used. Null
+// for any other kind of image, which goes to gdk-pixbuf.
+SurfacePtr decodeIcon32(std::span<const std::uint8_t> body) {
+    if (body.size() < 40 || read32(body, 0) != 40 || read16(body, 12) != 1 ||
+        read16(body, 14) != 32 || read32(body, 16) != 0)
+        return nullptr;
+    const auto width = static_cast<std::int32_t>(read32(body, 4));
+    const auto doubled = static_cast<std::int32_t>(read32(body, 8));
+    if (width <= 0 || doubled <= 0 || doubled % 2 != 0) return nullptr;
+    const int height = doubled / 2;
+    if (!withinLimits(width, height)) return nullptr;
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
+    if (body.size() - 40 < rowBytes * static_cast<std::size_t>(height)) return nullptr;
+    SurfacePtr surface = makeSurface(width, height, true);
+    if (!surface) return nullptr;
+    unsigned char* dst = cairo_image_surface_get_data(surface.get());
+    const int dstStride = cairo_image_surface_get_stride(surface.get());
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* in = body.data() + 40 + rowBytes * static_cast<std::size_t>(height - 1 - y);
+        auto* out =
+            reinterpret_cast<std::uint32_t*>(dst + static_cast<std::ptrdiff_t>(y) * dstStride);
+        for (int x = 0; x < width; ++x, in += 4) {
+            const unsigned a = in[3];
+            auto pre = [a](unsigned c) { return (c * a + 127) / 255; };
+            out[x] = (a << 24) | (pre(in[2]) << 16) | (pre(in[1]) << 8) | pre(in[0]);
+        }
+    }
+    cairo_surface_mark_dirty(surface.get());
     return surface;
 }
 
@@ -255,6 +354,8 @@ std::vector<SurfacePtr> decodeIconImages(std::span<const std::uint8_t> d) {
         SurfacePtr image;
         if (sniffFormat(body) == ImageFormat::Png) {
             image = decodeWithPixbuf(body);
+        } else if ((image = decodeIcon32(body))) {
+            // decoded here
         } else {
             // One entry at a time, so that every size is read, not only the best one.
             std::vector<std::uint8_t> single(6 + 16 + body.size());

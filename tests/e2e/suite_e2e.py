@@ -23,8 +23,9 @@ waits longer than the event it waits for (with a generous limit).
   console         a person at a terminal types commands to the monitor (--console): help,
                   a mistake that is shown and passed over, a driver command, checks, close
   no-gtk          a headless monitor maps no GTK library, with or without a display named
-                  (the GTK backend is a module loaded only when chosen), and no program
-                  needs one at start (its NEEDED entries)
+                  (the GTK backend is a module loaded only when chosen), nor gdk-pixbuf
+                  and GLib (its icons are decoded without them), and no program needs one
+                  at start (its NEEDED entries)
 
 Usage: suite_e2e.py --bin BUILD/bin CASE
 Exit codes: 0 passed, 1 failed.
@@ -341,9 +342,11 @@ def case_docs_example(c):
         raise Failure("a script on the test clock started a service")
 
 
+TOOLKIT = ("libgtk-3", "libgdk-3", "libgdk_pixbuf", "libgio-2.0", "libglib-2.0")
+
+
 def gtk_libraries(lines):
-    return sorted({line.split()[-1] for line in lines
-                   if "libgtk-3" in line or "libgdk-3" in line})
+    return sorted({line.split()[-1] for line in lines if any(lib in line for lib in TOOLKIT)})
 
 
 def case_no_gtk(c):

@@ -107,6 +107,42 @@ TEST(Icons, IconFromBytesKeepsEveryImage) {
     DestroyIcon(icon);
 }
 
+// A 32-bit image reads as gdk-pixbuf reads it (the layer decodes these itself): rows bottom
+// up, each pixel's own alpha, the AND mask not used even where it says transparent.
+TEST(Icons, ThirtyTwoBitImagesKeepTheirAlphaAndIgnoreTheMask) {
+    Bytes body;
+    put32(body, 40);
+    put32(body, 2);
+    put32(body, 4);  // image and mask
+    put16(body, 1);
+    put16(body, 32);
+    for (int i = 0; i < 6; ++i) put32(body, 0);
+    for (std::uint8_t alpha : {255, 0, 128, 255}) body.insert(body.end(), {10, 20, 30, alpha});
+    body.insert(body.end(), {0x80, 0, 0, 0, 0, 0, 0, 0});  // bottom-left masked out
+    Bytes ico;
+    put16(ico, 0);
+    put16(ico, 1);
+    put16(ico, 1);
+    ico.insert(ico.end(), {2, 2, 0, 0});
+    put16(ico, 1);
+    put16(ico, 32);
+    put32(ico, static_cast<std::uint32_t>(body.size()));
+    put32(ico, 22);
+    ico.insert(ico.end(), body.begin(), body.end());
+
+    HICON icon = iconFromBytes(ico.data(), ico.size());
+    ASSERT_NE(icon, nullptr);
+    Pixels p = iconPixels(icon);
+    ASSERT_EQ(p.width, 2);
+    EXPECT_EQ(p.alphaAt(0, 0), 128);
+    EXPECT_EQ(p.alphaAt(1, 0), 255);
+    EXPECT_EQ(p.alphaAt(0, 1), 255) << "the mask is not used";
+    EXPECT_EQ(p.alphaAt(1, 1), 0);
+    EXPECT_EQ(p.colorAt(0, 1), RGB(30, 20, 10));
+    EXPECT_EQ(p.argb[0], 0x800F0A05u) << "premultiplied";
+    DestroyIcon(icon);
+}
+
 TEST(Icons, ResourceLookupServesLoadImageWithoutAFile) {
     Bytes ico = buildIco({{16, {1, 1, 1}}});
     setResourceImageLookup([&](HINSTANCE, LPCSTR name, UINT type) -> std::span<const std::byte> {
