@@ -47,7 +47,7 @@ bool proxyAlive(HWND hwnd, std::string* title) {
 }  // namespace skyglass::platform::window_state
 
 BOOL IsWindow(HWND hwnd) {
-    if (threadOfWindow(hwnd) != 0) return TRUE;
+    if (windowThread(hwnd) != 0) return TRUE;
     std::string title;
     if (proxyAlive(hwnd, &title)) return titleHeldElsewhere(title) ? TRUE : FALSE;
     return FALSE;
