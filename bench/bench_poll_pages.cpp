@@ -30,8 +30,8 @@
 namespace {
 
 using namespace skyglass;
-using platform::headless::AppThread;
-using platform::headless::Automation;
+using platform::automation::AppThread;
+using platform::automation::Automation;
 
 const char* const kPageNames[] = {"Status", "Configuration", "Security", "Site Survey", "About"};
 
