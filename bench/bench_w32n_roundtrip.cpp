@@ -91,29 +91,16 @@ void BM_BareSocketRoundTrip(benchmark::State& state) {
 }
 BENCHMARK(BM_BareSocketRoundTrip);
 
-// Both, interleaved, so that they meet the same machine load; the ratio is the verdict.
+// Both, interleaved, so that they meet the same machine load; the ratio of the medians is
+// the verdict (a mean takes in every time the scheduler kept a thread waiting).
 void BM_RoundTripRatio(benchmark::State& state) {
     ServiceSetup setup;
     if (!setup.ready()) return state.SkipWithError("service not reached");
-    using Clock = std::chrono::steady_clock;
-    Clock::duration service{}, bare{};
-    for (auto _ : state) {
-        auto t0 = Clock::now();
-        setup.request();
-        auto t1 = Clock::now();
-        setup.echo().roundTrip();
-        auto t2 = Clock::now();
-        service += t1 - t0;
-        bare += t2 - t1;
-    }
-    double n = static_cast<double>(state.iterations());
-    double serviceUs = std::chrono::duration<double, std::micro>(service).count() / n;
-    double bareUs = std::chrono::duration<double, std::micro>(bare).count() / n;
-    bench_support::reportFigure(state,
-                                "one driver request through wlansim vs a bare Unix-socket "
-                                "round trip of the same size",
-                                serviceUs, bareUs, "us", "<= 1.5x");
+    bench_support::interleave(
+        state,
+        "one driver request through wlansim vs a bare Unix-socket round trip of the same size",
+        "<= 1.5x", [&] { setup.request(); }, [&] { setup.echo().roundTrip(); });
 }
-BENCHMARK(BM_RoundTripRatio)->MinTime(2.0);
+BENCHMARK(BM_RoundTripRatio)->Iterations(20000);
 
 }  // namespace
