@@ -72,10 +72,9 @@ HWND SetParent(HWND hwnd, HWND newParent) {
     WindowRecord* np = windowRecord(newParent);
     if (!np) return nullptr;
     HWND old = r->parent;
-    if (WindowRecord* op = windowRecord(old)) std::erase(op->children, hwnd);
-    r->parent = newParent;
-    np->children.push_back(hwnd);
-    notifyPeer(hwnd, aspect::kGeometry);
+    if (WindowRecord* op = windowRecord(old)) op->removeChild(hwnd);
+    PeerNotice moved = r->setParent(newParent);
+    np->addChild(hwnd);
     return old;
 }
 
