@@ -6,12 +6,16 @@
 
 #include "platform/win32/profile.h"
 
+#include <algorithm>
+
 namespace upgrade_test {
 namespace {
 
 constexpr const char* kSuccess =
     "The F/W Upgrade Succeeded. The device is now working with the new firmware";
 constexpr const char* kFailure = "The F/W Upgrade Failed.";
+// The status box before an upgrade starts.
+constexpr const char* kReady = "Press Upgrade to select file...";
 
 // --- the image file ----------------------------------------------------------------------
 
@@ -192,9 +196,11 @@ TEST_F(UpgradeRun, UsbFollowsTheDriversStatesToSuccessAndCloses) {
     EXPECT_EQ(requests[0].what, "set");
     for (std::size_t i = 1; i < requests.size(); ++i)
         EXPECT_EQ(requests[i].oid, OID_PRIV_FW_UPGRADE_STATUS);
+    // The press itself may be the first sample, before the utility's first step.
     std::vector<std::string> statuses;
     for (const Sample& s : samples)
-        if (statuses.empty() || statuses.back() != s.status) statuses.push_back(s.status);
+        if (s.status != kReady && (statuses.empty() || statuses.back() != s.status))
+            statuses.push_back(s.status);
     EXPECT_EQ(statuses, (std::vector<std::string>{"Entering DFU mode...", "Upgrading Firmware...",
                                                   "Reseting Device..."}));
     EXPECT_EQ(boxes().back().text, kSuccess);
@@ -239,9 +245,11 @@ TEST_F(UpgradeRun, UsbUnknownStateMovesTheBarAndLeavesTheText) {
         addFault(Fault::Kind::kValue, OID_PRIV_FW_UPGRADE_STATUS, {UPGRADE_STATE_FAILED, 0});
     }));
     std::vector<Sample> samples = upgradeSampled(writeImage("fw.rom", 500));
-    ASSERT_GE(samples.size(), 2u);
-    EXPECT_EQ(samples[1].position, 40);
-    EXPECT_EQ(samples[1].status, "Entering DFU mode...");
+    // The bar shows the unknown state's 40 under the text of the step before it.
+    auto moved = std::find_if(samples.begin(), samples.end(),
+                              [](const Sample& s) { return s.position == 40; });
+    ASSERT_NE(moved, samples.end());
+    EXPECT_EQ(moved->status, "Entering DFU mode...");
 }
 
 TEST_F(UpgradeRun, UsbRefusedStartFailsWithoutPolling) {

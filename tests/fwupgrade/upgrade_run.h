@@ -136,8 +136,17 @@ class UpgradeRun : public ::testing::Test {
         HWND dialogWindow = ui->activeDialog();
         HWND status = ui->control(IDC_STATUS);
         HWND bar = ui->control(IDC_PROGRESS);
-        ui->onUiThread([&] { PostMessageA(dialogWindow, WM_COMMAND, IDOK, 0); });
-        std::vector<Sample> samples;
+        // The first sample is the moment of the press, taken with it: an ask sent after
+        // the post could be served before the press or only at the utility's first drain.
+        std::vector<Sample> samples(1);
+        ui->onUiThread([&] {
+            char buffer[256] = {};
+            GetWindowTextA(status, buffer, sizeof buffer);
+            samples[0].status = buffer;
+            samples[0].at = skyglass::platform::Clock::instance().now();
+            samples[0].position = static_cast<int>(SendMessageA(bar, PBM_GETPOS, 0, 0));
+            PostMessageA(dialogWindow, WM_COMMAND, IDOK, 0);
+        });
         const std::size_t boxes = skyglass::platform::recordedMessageBoxes().size();
         while (!thread->finished() && skyglass::platform::recordedMessageBoxes().size() == boxes) {
             Sample s;
@@ -154,7 +163,7 @@ class UpgradeRun : public ::testing::Test {
             if (!alive) break;
             // The test thread asks again at once, so one drain may serve several asks: the
             // last one at a moment shows what the dialog shows while the utility sleeps.
-            if (!samples.empty() && samples.back().at == s.at)
+            if (samples.back().at == s.at)
                 samples.back() = s;
             else
                 samples.push_back(s);
