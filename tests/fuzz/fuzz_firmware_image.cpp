@@ -83,7 +83,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::filesystem::current_path(folder());
     const std::string path = writeImage(bytes);
 
-    TestDesktop desktop;
+    // One desktop (state root, test clock) for the whole run; the driver starts afresh.
+    static TestDesktop desktop;
+    skyglass::platform::clearRecordedMessageBoxes();
     skyglass::platform::setWindowsVersion(skyglass::platform::WindowsVersion::Win2000);
     g_upgradeLanguage.Load(kFirmwareLanguageFile, kLanguageListSection);
     Scenario usb = Scenario::builtIn();
