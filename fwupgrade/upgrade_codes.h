@@ -12,13 +12,7 @@
 inline constexpr DWORD kFlashIdSize = 2;
 inline constexpr DWORD kUpgradeLengthSize = 2;
 
-// UpgradeStatusRecord (kUpgradeStatusSize): byte 0 the upgrade state, byte 1 the
-// percentage done (0 to 100).
-inline constexpr BYTE UPGRADE_STATE_FAILED = 0;     // ends the polling: failure
-inline constexpr BYTE UPGRADE_STATE_UPGRADING = 1;  // "Upgrading Firmware..."
-inline constexpr BYTE UPGRADE_STATE_DONE = 2;       // ends the polling: success
-inline constexpr BYTE UPGRADE_STATE_ENTERING = 3;   // "Entering DFU mode..."
-inline constexpr BYTE UPGRADE_STATE_RESETTING = 4;  // "Reseting Device..."
+// The upgrade status record's states (UPGRADE_STATE_*) are the driver interface's too.
 
 // The longest image the utility sends (its length travels as 16 bits).
 inline constexpr DWORD kMaxImageLength = 32768;

@@ -377,19 +377,22 @@ bool SimAdapter::usbRunning(std::uint64_t now) const {
 }
 
 std::array<std::uint8_t, 2> SimAdapter::usbStatus(std::uint64_t now) const {
-    if (!m_usbStarted) return {0, 0};
+    if (!m_usbStarted) return {UPGRADE_STATE_FAILED, 0};
     std::uint64_t e = now - m_usbStart;
-    if (e < kUsbEnterMs) return {3, 0};
-    if (m_usbFails && m_usbEmptyImage) return {0, 0};
+    if (e < kUsbEnterMs) return {UPGRADE_STATE_ENTERING, 0};
+    if (m_usbFails && m_usbEmptyImage) return {UPGRADE_STATE_FAILED, 0};
     std::uint64_t written = e - kUsbEnterMs;
     if (m_usbFails) {
         std::uint64_t failAt = kUsbWriteMs * kUsbFailPercent / 100;
-        if (written < failAt) return {1, static_cast<std::uint8_t>(written * 100 / kUsbWriteMs)};
-        return {0, static_cast<std::uint8_t>(kUsbFailPercent)};
+        if (written < failAt)
+            return {UPGRADE_STATE_UPGRADING,
+                    static_cast<std::uint8_t>(written * 100 / kUsbWriteMs)};
+        return {UPGRADE_STATE_FAILED, static_cast<std::uint8_t>(kUsbFailPercent)};
     }
-    if (written < kUsbWriteMs) return {1, static_cast<std::uint8_t>(written * 100 / kUsbWriteMs)};
-    if (written < kUsbWriteMs + kUsbResetMs) return {4, 100};
-    return {2, 100};
+    if (written < kUsbWriteMs)
+        return {UPGRADE_STATE_UPGRADING, static_cast<std::uint8_t>(written * 100 / kUsbWriteMs)};
+    if (written < kUsbWriteMs + kUsbResetMs) return {UPGRADE_STATE_RESETTING, 100};
+    return {UPGRADE_STATE_DONE, 100};
 }
 
 void SimAdapter::finishUpgrade(const std::vector<std::uint8_t>& image) {

@@ -2,8 +2,9 @@
 // The adapter driver's numeric interface, as both sides speak it: the request codes
 // (OIDs), the sizes of the records they carry and the offsets of the fields both sides
 // read, and the one-byte codes of link and station state, management status, radio type,
-// survey state and regulatory domain. The programs' adapter access (adapter/) and the
-// simulated driver (simdriver/) include this one definition; neither includes the other.
+// firmware upgrade state, survey state and regulatory domain. The programs' adapter access
+// (adapter/) and the simulated driver (simdriver/) include this one definition; neither includes
+// the other.
 
 #include "platform/win32/win32_types.h"
 
@@ -103,6 +104,14 @@ enum ManagementStatus : DWORD {
 // Radio type codes.
 inline constexpr BYTE RADIO_PCMCIA = 1;  // the firmware utility's "PCMCIA"
 inline constexpr BYTE RADIO_USB = 2;     // the firmware utility's "USB"
+
+// Firmware upgrade state: byte 0 of the upgrade status record (kUpgradeStatusSize), whose
+// byte 1 is the percentage done (0 to 100). Any other value keeps the utility polling.
+inline constexpr BYTE UPGRADE_STATE_FAILED = 0;     // ends the polling: failure
+inline constexpr BYTE UPGRADE_STATE_UPGRADING = 1;  // "Upgrading Firmware..."
+inline constexpr BYTE UPGRADE_STATE_DONE = 2;       // ends the polling: success
+inline constexpr BYTE UPGRADE_STATE_ENTERING = 3;   // "Entering DFU mode..."
+inline constexpr BYTE UPGRADE_STATE_RESETTING = 4;  // "Reseting Device..."
 
 // Site survey state.
 inline constexpr BYTE SURVEY_RUNNING = 1;   // a survey runs; start none

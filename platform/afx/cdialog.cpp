@@ -98,14 +98,10 @@ INT_PTR CDialog::DoModal() {
         return -1;
     }
     HWND self = m_hWnd;
-    if (WindowRecord* r = windowRecord(self)) {
-        r->modal = true;
-        notifyPeer(self, aspect::kModal);
-    }
+    if (WindowRecord* r = windowRecord(self)) r->setModal(true);
     if (m_bContinueModal) RunModalLoop(MLF_SHOWONIDLE);
     if (WindowRecord* r = windowRecord(self)) {
-        r->modal = false;
-        notifyPeer(self, aspect::kModal);
+        r->setModal(false);
         ::SetWindowPos(self, nullptr, 0, 0, 0, 0,
                        SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOZORDER);
     }

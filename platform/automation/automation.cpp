@@ -14,7 +14,7 @@
 #include "platform/windowing/tray.h"
 #include "platform/windowing/window_functions.h"
 
-namespace skyglass::platform::headless {
+namespace skyglass::platform::automation {
 namespace {
 
 Clock& clock() {
@@ -549,4 +549,4 @@ int AppThread::join() {
     return m_result;
 }
 
-}  // namespace skyglass::platform::headless
+}  // namespace skyglass::platform::automation

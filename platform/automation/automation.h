@@ -32,7 +32,7 @@
 #include "platform/windowing/person_input.h"
 #include "platform/windowing/window_record.h"
 
-namespace skyglass::platform::headless {
+namespace skyglass::platform::automation {
 
 class Automation {
   public:
@@ -144,4 +144,4 @@ class AppThread {
     static DWORD entry(LPVOID self);
 };
 
-}  // namespace skyglass::platform::headless
+}  // namespace skyglass::platform::automation

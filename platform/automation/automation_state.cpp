@@ -9,7 +9,7 @@
 #include "platform/windowing/file_dialog_hook.h"
 #include "platform/windowing/message_box.h"
 
-namespace skyglass::platform::headless {
+namespace skyglass::platform::automation {
 namespace {
 
 std::mutex g_mutex;
@@ -142,4 +142,4 @@ void installAnswerHooks() {
     }
 }
 
-}  // namespace skyglass::platform::headless
+}  // namespace skyglass::platform::automation

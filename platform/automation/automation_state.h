@@ -10,7 +10,7 @@
 
 #include "platform/win32/win32_types.h"
 
-namespace skyglass::platform::headless {
+namespace skyglass::platform::automation {
 
 // Adds a line to the console view (recorded, and printed when printing is on).
 void consoleLine(const std::string& line);
@@ -41,4 +41,4 @@ void clearAnswers();
 // Installs the layer hooks that consult the queues (again: replaces other hooks).
 void installAnswerHooks();
 
-}  // namespace skyglass::platform::headless
+}  // namespace skyglass::platform::automation

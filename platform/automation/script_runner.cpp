@@ -21,7 +21,7 @@
 #include "platform/windowing/tray.h"
 #include "platform/windowing/window_functions.h"
 
-namespace skyglass::platform::headless {
+namespace skyglass::platform::automation {
 namespace {
 
 // Command word -> the smallest and largest number of arguments.
@@ -792,4 +792,4 @@ void ScriptRunner::join() {
     if (m_thread) WaitForSingleObject(m_thread, INFINITE);
 }
 
-}  // namespace skyglass::platform::headless
+}  // namespace skyglass::platform::automation

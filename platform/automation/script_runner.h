@@ -10,7 +10,7 @@
 
 #include "platform/win32/win32_types.h"
 
-namespace skyglass::platform::headless {
+namespace skyglass::platform::automation {
 
 struct ScriptCommand {
     int line = 0;
@@ -55,4 +55,4 @@ class ScriptRunner {
     bool m_failed = false;  // written by the script thread before m_done
 };
 
-}  // namespace skyglass::platform::headless
+}  // namespace skyglass::platform::automation

@@ -179,8 +179,8 @@ LRESULT buttonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case BM_SETSTYLE: {
             WindowRecord* r = windowRecord(hwnd);
-            r->style = (r->style & ~0xFFFFu) | (static_cast<DWORD>(wParam) & 0xFFFFu);
-            notifyPeer(hwnd, aspect::kStyle | aspect::kContent);
+            r->setStyle((r->style & ~0xFFFFu) | (static_cast<DWORD>(wParam) & 0xFFFFu),
+                        aspect::kStyle | aspect::kContent);
             if (LOWORD(static_cast<std::uintptr_t>(lParam))) InvalidateRect(hwnd, nullptr, TRUE);
             return 0;
         }

@@ -20,10 +20,11 @@ int count(const ComboState* s) {
 void syncText(HWND hwnd, ComboState* s) {
     WindowRecord* r = windowRecord(hwnd);
     if (!r) return;
-    if (isDropDownList(r->style) || s->current >= 0) {
-        r->text = s->current >= 0 ? s->entries[static_cast<size_t>(s->current)].text : "";
-    }
-    notifyPeer(hwnd, aspect::kText | aspect::kContent);
+    PeerNotice shown(hwnd, aspect::kText | aspect::kContent);
+    if (isDropDownList(r->style) || s->current >= 0)
+        shown +=
+            r->setText(s->current >= 0 ? s->entries[static_cast<size_t>(s->current)].text : "");
+    shown.send();
     InvalidateRect(hwnd, nullptr, TRUE);
 }
 

@@ -20,9 +20,8 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_NCCREATE:
             return TRUE;
         case WM_SETTEXT: {
-            r->text = lParam ? reinterpret_cast<LPCSTR>(lParam) : "";
+            PeerNotice shown = r->setText(lParam ? reinterpret_cast<LPCSTR>(lParam) : "");
             if (!(r->style & WS_CHILD)) publishTitle(hwnd, r->text, true);
-            notifyPeer(hwnd, aspect::kText);
             return TRUE;
         }
         case WM_GETTEXT: {
@@ -73,15 +72,13 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_SETICON: {
             HICON icon = reinterpret_cast<HICON>(lParam);
             HICON old = wParam == ICON_BIG ? r->bigIcon : r->smallIcon;
-            (wParam == ICON_BIG ? r->bigIcon : r->smallIcon) = icon;
-            notifyPeer(hwnd, aspect::kIcon);
+            r->setIcon(wParam == ICON_BIG, icon);
             return reinterpret_cast<LRESULT>(old);
         }
         case WM_GETICON:
             return reinterpret_cast<LRESULT>(wParam == ICON_BIG ? r->bigIcon : r->smallIcon);
         case WM_SETFONT:
-            r->font = reinterpret_cast<HFONT>(wParam);
-            notifyPeer(hwnd, aspect::kFont);
+            r->setFont(reinterpret_cast<HFONT>(wParam));
             return 0;
         case WM_GETFONT:
             return reinterpret_cast<LRESULT>(r->font);

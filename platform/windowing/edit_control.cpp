@@ -38,8 +38,11 @@ void notifyChange(HWND hwnd) {
     if (EditState* again = controlStateOf<EditState>(hwnd)) --again->notifyDepth;
 }
 
-void showChange(HWND hwnd) {
-    notifyPeer(hwnd, aspect::kText | aspect::kContent);
+// `changed`: the notice of a text change, sent with this one.
+void showChange(HWND hwnd, PeerNotice changed = {}) {
+    PeerNotice shown(hwnd, aspect::kText | aspect::kContent);
+    shown += std::move(changed);
+    shown.send();
     InvalidateRect(hwnd, nullptr, TRUE);
 }
 
@@ -47,11 +50,11 @@ void showChange(HWND hwnd) {
 void commit(HWND hwnd, EditState* s, std::string text, int caret, bool typed) {
     WindowRecord* r = windowRecord(hwnd);
     if (!r) return;
-    r->text = std::move(text);
+    PeerNotice changed = r->setText(std::move(text));
     s->selStart = s->selEnd = s->caret = caret;
     if (typed) s->modified = true;
     scrollCaret(hwnd, s);
-    showChange(hwnd);
+    showChange(hwnd, std::move(changed));
     notifyChange(hwnd);
 }
 
@@ -298,11 +301,8 @@ LRESULT editProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             return s->limit;
         case EM_SETREADONLY: {
             WindowRecord* r = windowRecord(hwnd);
-            if (wParam)
-                r->style |= ES_READONLY;
-            else
-                r->style &= ~ES_READONLY;
-            notifyPeer(hwnd, aspect::kStyle | aspect::kContent);
+            r->setStyle(wParam ? r->style | ES_READONLY : r->style & ~ES_READONLY,
+                        aspect::kStyle | aspect::kContent);
             InvalidateRect(hwnd, nullptr, TRUE);
             return TRUE;
         }

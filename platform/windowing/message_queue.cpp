@@ -348,16 +348,12 @@ bool runOnThread(DWORD thread, const std::function<void()>& fn) {
     }
 }
 
-DWORD windowThread(HWND hwnd) {
-    return threadOfWindow(hwnd);
-}
-
 }  // namespace skyglass::platform
 
 using namespace skyglass::platform;
 
 BOOL PostMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    DWORD thread = hwnd ? threadOfWindow(hwnd) : GetCurrentThreadId();
+    DWORD thread = hwnd ? windowThread(hwnd) : GetCurrentThreadId();
     if (!thread) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
@@ -389,7 +385,7 @@ BOOL PostThreadMessageA(DWORD threadId, UINT message, WPARAM wParam, LPARAM lPar
 }
 
 LRESULT SendMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    DWORD thread = threadOfWindow(hwnd);
+    DWORD thread = windowThread(hwnd);
     if (!thread) return 0;
     if (thread == GetCurrentThreadId()) return deliverMessage(hwnd, message, wParam, lParam);
     auto call = std::make_shared<SentCall>();
@@ -443,7 +439,7 @@ LRESULT DispatchMessageA(const MSG* msg) {
         return 0;
     }
     if (!msg->hwnd) return 0;
-    if (threadOfWindow(msg->hwnd) != GetCurrentThreadId()) return 0;
+    if (windowThread(msg->hwnd) != GetCurrentThreadId()) return 0;
     if (msg->message == WM_PAINT) {
         unsigned serial = paintSerial(msg->hwnd);
         LRESULT r = deliverMessage(msg->hwnd, msg->message, msg->wParam, msg->lParam);
@@ -493,7 +489,7 @@ BOOL InSendMessage() {
 
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc) {
     if (hwnd && !IsWindow(hwnd)) return 0;
-    DWORD thread = hwnd ? threadOfWindow(hwnd) : GetCurrentThreadId();
+    DWORD thread = hwnd ? windowThread(hwnd) : GetCurrentThreadId();
     if (thread == GetCurrentThreadId()) currentQueue();
     // The platform's bounds (USER_TIMER_MINIMUM, USER_TIMER_MAXIMUM): a period beyond
     // them is held at the bound.
@@ -524,7 +520,7 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc) {
 }
 
 BOOL KillTimer(HWND hwnd, UINT_PTR id) {
-    DWORD thread = hwnd ? threadOfWindow(hwnd) : GetCurrentThreadId();
+    DWORD thread = hwnd ? windowThread(hwnd) : GetCurrentThreadId();
     std::lock_guard lk(Clock::instance().mutex());
     ThreadQueue* q = findQueue(thread);
     if (!q) return FALSE;

@@ -102,7 +102,7 @@ bool threadIsIdle(DWORD threadId, std::uint64_t at);
 // False when the thread has no queue or ends before running it.
 bool runOnThread(DWORD threadId, const std::function<void()>& fn);
 
-// The thread that owns the window; 0 when unknown.
+// The thread that owns the window (any thread may ask: a table lookup); 0 when unknown.
 DWORD windowThread(HWND hwnd);
 
 // Runs only the messages sent to this thread from others (and runOnThread closures),

@@ -50,7 +50,7 @@ const char* personActionName(PersonActionKind kind) {
 }
 
 bool postPersonAction(HWND hwnd, const PersonAction& action) {
-    if (!threadOfWindow(hwnd)) return false;
+    if (!windowThread(hwnd)) return false;
     bool reachable = false;
     onWindowThread(hwnd, [&] { reachable = reachableByPerson(hwnd); });
     if (!reachable) return false;
@@ -81,7 +81,7 @@ void forgetPersonAction(WPARAM wParam) {
 }
 
 bool postKey(HWND target, UINT virtualKey) {
-    if (!threadOfWindow(target)) return false;
+    if (!windowThread(target)) return false;
     if (!PostMessageA(target, WM_KEYDOWN, virtualKey, 1)) return false;
     // The key down may already have closed the window (Escape): its key up goes nowhere.
     PostMessageA(target, WM_KEYUP, virtualKey, static_cast<LPARAM>(0xC0000001u));
@@ -89,7 +89,7 @@ bool postKey(HWND target, UINT virtualKey) {
 }
 
 bool postChar(HWND target, char ch) {
-    if (!threadOfWindow(target)) return false;
+    if (!windowThread(target)) return false;
     return PostMessageA(target, WM_CHAR, static_cast<unsigned char>(ch), 1) != FALSE;
 }
 

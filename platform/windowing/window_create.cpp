@@ -58,7 +58,7 @@ void finishTree(HWND hwnd) {
     dropTitleLock(hwnd);
     auto record = removeRecord(hwnd);
     if (parent) {
-        if (WindowRecord* p = windowRecord(parent)) std::erase(p->children, hwnd);
+        if (WindowRecord* p = windowRecord(parent)) p->removeChild(hwnd);
     }
     forgetWindowMessages(thread, hwnd);
     gdi::forgetWindowSurface(hwnd);
@@ -98,18 +98,14 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     record->thread = GetCurrentThreadId();
     record->cls = cls;
     record->className = className ? className : kFallbackClass;
-    record->text = windowName ? windowName : "";
-    record->style = style;
-    record->exStyle = exStyle;
     if (child) {
-        record->parent = parent;
         record->id = reinterpret_cast<UINT_PTR>(menu);
     } else {
         record->owner = parent ? topLevelAncestor(parent) : nullptr;
         record->menu = menu;
         if (record->owner) {
             WindowRecord* o = windowRecord(record->owner);
-            if (o && (o->exStyle & WS_EX_TOPMOST)) record->exStyle |= WS_EX_TOPMOST;
+            if (o && (o->exStyle & WS_EX_TOPMOST)) exStyle |= WS_EX_TOPMOST;
         }
     }
     if (x == CW_USEDEFAULT) x = y = 0;
@@ -117,12 +113,13 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
         width = kDefaultWidth;
         height = kDefaultHeight;
     }
-    record->rect = RECT{x, y, x + std::max(0, width), y + std::max(0, height)};
+    record->initShown(windowName ? windowName : "", style, exStyle, child ? parent : nullptr,
+                      RECT{x, y, x + std::max(0, width), y + std::max(0, height)});
     if (cls->makeState) record->state = cls->makeState();
     currentQueue();
     HWND hwnd = insertRecord(std::move(record));
     if (child) {
-        parentRecord->children.push_back(hwnd);
+        parentRecord->addChild(hwnd);
     } else {
         addTopLevel(hwnd);
         publishTitle(hwnd, windowName ? windowName : "", true);
@@ -165,8 +162,7 @@ BOOL DestroyWindow(HWND hwnd) {
     if (!r) return TRUE;
     bool wasVisible = (r->style & WS_VISIBLE) != 0;
     if (wasVisible && !(r->style & WS_CHILD)) {
-        r->style &= ~WS_VISIBLE;
-        notifyPeer(hwnd, aspect::kVisible);
+        r->setStyle(r->style & ~WS_VISIBLE, aspect::kVisible);
     }
     sendDestroyTree(hwnd);
     finishTree(hwnd);

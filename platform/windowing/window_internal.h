@@ -26,9 +26,6 @@ const MSG* currentMessage();
 void finishPaint(HWND hwnd, unsigned serialBefore);
 unsigned paintSerial(HWND hwnd);
 
-// The window's thread, also for windows of other threads (table lookup).
-DWORD threadOfWindow(HWND hwnd);
-
 // The table of windows. insertRecord gives the new window its handle; removeRecord takes
 // it out (the record is returned so its parts can be released outside the table lock).
 HWND insertRecord(std::unique_ptr<WindowRecord> record);

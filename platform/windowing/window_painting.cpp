@@ -19,7 +19,7 @@ using namespace skyglass::platform;
 using namespace skyglass::platform::window_state;
 
 BOOL InvalidateRect(HWND hwnd, const RECT*, BOOL erase) {
-    DWORD thread = threadOfWindow(hwnd);
+    DWORD thread = windowThread(hwnd);
     if (!thread) return hwnd ? FALSE : TRUE;
     bumpPaintSerial(hwnd);
     if (erase && thread == GetCurrentThreadId()) {
@@ -30,7 +30,7 @@ BOOL InvalidateRect(HWND hwnd, const RECT*, BOOL erase) {
 }
 
 BOOL ValidateRect(HWND hwnd, const RECT*) {
-    DWORD thread = threadOfWindow(hwnd);
+    DWORD thread = windowThread(hwnd);
     if (!thread) return FALSE;
     dropPaint(thread, hwnd);
     return TRUE;

@@ -22,25 +22,18 @@ namespace {
 
 // Stacking among siblings: a child moves within its parent's children (top first).
 void restackChild(HWND hwnd, const WindowRecord* r, HWND insertAfter) {
-    if (WindowRecord* p = windowRecord(r->parent)) {
-        std::erase(p->children, hwnd);
-        if (insertAfter == HWND_BOTTOM)
-            p->children.push_back(hwnd);
-        else if (insertAfter == HWND_TOP || insertAfter == HWND_TOPMOST ||
-                 insertAfter == HWND_NOTOPMOST)
-            p->children.insert(p->children.begin(), hwnd);
-        else {
-            auto it = std::find(p->children.begin(), p->children.end(), insertAfter);
-            p->children.insert(it == p->children.end() ? p->children.begin() : it + 1, hwnd);
-        }
-    }
-    notifyPeer(hwnd, aspect::kZOrder);
+    if (WindowRecord* p = windowRecord(r->parent))
+        p->restackChild(hwnd, insertAfter);
+    else
+        notifyPeer(hwnd, aspect::kZOrder);
 }
 
 // Stacking of a top-level window, with the topmost band's rules for owners and owned
 // windows.
 void restackTopLevel(HWND hwnd, const WindowRecord* r, HWND insertAfter) {
-    std::vector<HWND> changed{hwnd};
+    // The peers show the new band once the window has its place in the stacking order.
+    std::vector<PeerNotice> changed;
+    changed.emplace_back(hwnd, kBandAspects);
     if (insertAfter == HWND_TOPMOST) {
         setTopmost(hwnd, true, changed);
     } else if (insertAfter == HWND_NOTOPMOST || insertAfter == HWND_BOTTOM) {
@@ -48,14 +41,15 @@ void restackTopLevel(HWND hwnd, const WindowRecord* r, HWND insertAfter) {
             for (HWND o = r->owner; o; o = windowRecord(o) ? windowRecord(o)->owner : nullptr) {
                 WindowRecord* orec = windowRecord(o);
                 if (!orec) break;
-                if (orec->exStyle & WS_EX_TOPMOST) changed.push_back(o);
-                orec->exStyle &= ~WS_EX_TOPMOST;
+                if (orec->exStyle & WS_EX_TOPMOST)
+                    changed.push_back(
+                        orec->setExStyle(orec->exStyle & ~WS_EX_TOPMOST, kBandAspects));
             }
             setTopmost(hwnd, false, changed);
         }
     }
     placeTopLevel(hwnd, insertAfter);
-    for (HWND c : changed) notifyPeer(c, aspect::kZOrder | aspect::kStyle);
+    for (PeerNotice& c : changed) c.send();
 }
 
 // Position and size: the new rectangle, then WM_MOVE and WM_SIZE for what changed.
@@ -76,8 +70,7 @@ bool applyGeometry(HWND hwnd, int x, int y, int cx, int cy, UINT flags) {
     bool sized = (rect.right - rect.left) != (r->rect.right - r->rect.left) ||
                  (rect.bottom - rect.top) != (r->rect.bottom - r->rect.top);
     if (moved || sized) {
-        r->rect = rect;
-        notifyPeer(hwnd, aspect::kGeometry);
+        r->setRect(rect);
         if (moved)
             deliverMessage(hwnd, WM_MOVE, 0,
                            MAKELPARAM(static_cast<WORD>(rect.left), static_cast<WORD>(rect.top)));

@@ -2,12 +2,18 @@
 // The layer's record of every window: its whole state, which backends only mirror.
 //
 // Contract:
-// - A record exists from CreateWindowExA until the window is destroyed. Its fields are
-//   read and changed on the window's own thread only (record->thread); other threads
-//   send a message to it (SendMessageA, runOnThread) or use windowThread().
-// - Whoever changes a field the backend shows calls notifyPeer() with the aspect, after
-//   the change. The functions of window_functions.h do this for the fields they change;
-//   control procedures do it for their class state (aspect::kContent).
+// - A record exists from CreateWindowExA until the window is destroyed. What the peer
+//   shows (text, styles, parent, rectangle, stacking of the children, icons, font, the
+//   modal flag) is read through const members and changed only through the record's
+//   setters, on the window's own thread (record->thread); other threads send a message
+//   to it (SendMessageA, runOnThread) or ask windowThread(). Debug and sanitizer builds
+//   abort on a setter called from another thread (checkOwnerThread below).
+// - A setter returns a PeerNotice: the peer re-reads the changed aspects when the notice
+//   ends (at the end of the statement when it is not kept). A caller keeps it where
+//   messages belong between the change and what a person sees (WM_SHOWWINDOW before the
+//   window appears), or adds aspects to it. A control's own state (ClassState) is the
+//   control procedure's: it tells the peer with notifyPeer(aspect::kContent).
+// - The remaining public fields are the window manager's bookkeeping, which no peer shows.
 // - Window classes give each window its procedure (what DefWindowProc-level behaviour
 //   the control has) and its control state. The framework object that stands for a
 //   window when no program object is attached is the framework's choice (window_object.h).
@@ -17,6 +23,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/win32/win32_types.h"
@@ -82,26 +89,59 @@ struct WindowClassInfo {
 void registerWindowClass(WindowClassInfo info);
 const WindowClassInfo* findWindowClass(std::string_view name);
 
-struct WindowRecord {
+// A change the window's peer must show: WindowPeer::update with the aspects, sent once
+// when the notice ends or at send(), whichever comes first; nothing when the window is
+// gone by then or has no peer yet. Move-only. `+=` takes over another notice: of the same
+// window, one update carries both; of another window, this one is sent first.
+class PeerNotice {
+  public:
+    PeerNotice() = default;
+    PeerNotice(HWND hwnd, unsigned aspects) : m_hwnd(hwnd), m_aspects(aspects) {}
+    PeerNotice(PeerNotice&& other) noexcept
+        : m_hwnd(other.m_hwnd), m_aspects(std::exchange(other.m_aspects, 0u)) {}
+    PeerNotice& operator=(PeerNotice&& other) noexcept;
+    PeerNotice(const PeerNotice&) = delete;
+    PeerNotice& operator=(const PeerNotice&) = delete;
+    ~PeerNotice() { send(); }
+
+    PeerNotice& operator+=(PeerNotice&& other);
+    void send();
+    bool pending() const { return m_aspects != 0; }
+
+  private:
+    HWND m_hwnd = nullptr;
+    unsigned m_aspects = 0;
+};
+
+class WindowRecord {
+    // What the peer shows: declared first, read through the const members below.
+    std::string m_text;
+    DWORD m_style = 0;
+    DWORD m_exStyle = 0;
+    HWND m_parent = nullptr;
+    RECT m_rect{};
+    std::vector<HWND> m_children;
+    HICON m_bigIcon = nullptr;
+    HICON m_smallIcon = nullptr;
+    HFONT m_font = nullptr;
+    bool m_modal = false;
+
+  public:
+    WindowRecord() = default;
+    WindowRecord(const WindowRecord&) = delete;  // the const members name this record's state
+    WindowRecord& operator=(const WindowRecord&) = delete;
+
+    // Bookkeeping of the window manager (no peer shows it).
     HWND hwnd = nullptr;
     DWORD thread = 0;
     const WindowClassInfo* cls = nullptr;
-    std::string className;  // as created
-    std::string text;
-    DWORD style = 0;
-    DWORD exStyle = 0;
+    std::string className;           // as created
     UINT_PTR id = 0;                 // control id of a child
-    HWND parent = nullptr;           // of a child (WS_CHILD)
     HWND owner = nullptr;            // of a top-level window
-    RECT rect{};                     // child: in the parent's client coordinates; top-level: screen
-    std::vector<HWND> children;      // stacking order, top first (= creation order for controls)
     WindowObject* object = nullptr;  // program object attached (subclassing), if any
     std::unique_ptr<WindowObject> wrapper;  // the framework's stand-in object, made on demand
     std::unique_ptr<ClassState> state;
     std::unique_ptr<WindowPeer> peer;
-    HICON bigIcon = nullptr;
-    HICON smallIcon = nullptr;
-    HFONT font = nullptr;
     HMENU menu = nullptr;        // menu bar of a top-level window
     HMENU systemMenu = nullptr;  // made on first GetSystemMenu
     unsigned paintSerial = 0;    // bumped by each invalidation (under the table's lock)
@@ -110,7 +150,6 @@ struct WindowRecord {
     bool created = false;  // WM_CREATE done and peer made
     // Dialogs.
     bool isDialog = false;
-    bool modal = false;        // a modal loop runs for it
     bool dialogEnded = false;  // EndDialog was called
     int dialogResult = 0;
     SIZE baseUnits{0, 0};  // dialog base units used for its template
@@ -118,9 +157,48 @@ struct WindowRecord {
     int fontPointSize = 0;
     UINT defaultId = 0;        // DM_SETDEFID value; 0 = look for a default push button, else IDOK
     HWND lastFocus = nullptr;  // focus to restore when the dialog is activated again
+
+    // What the peer shows, read only.
+    const std::string& text = m_text;
+    const DWORD& style = m_style;
+    const DWORD& exStyle = m_exStyle;
+    const HWND& parent = m_parent;  // of a child (WS_CHILD)
+    // Child: in the parent's client coordinates; top-level: screen.
+    const RECT& rect = m_rect;
+    // Stacking order, top first (= creation order for controls).
+    const std::vector<HWND>& children = m_children;
+    const HICON& bigIcon = m_bigIcon;
+    const HICON& smallIcon = m_smallIcon;
+    const HFONT& font = m_font;
+    const bool& modal = m_modal;  // a modal loop runs for it
+
+    // The state a new window starts with, before it has a handle (no peer yet).
+    void initShown(std::string text, DWORD style, DWORD exStyle, HWND parent, RECT rect);
+
+    PeerNotice setText(std::string text);  // kText
+    // `aspects`: what the change means to the peer (kStyle, kVisible, kEnabled, kZOrder...).
+    PeerNotice setStyle(DWORD style, unsigned aspects);
+    PeerNotice setExStyle(DWORD exStyle, unsigned aspects);
+    PeerNotice setParent(HWND parent);         // kGeometry
+    PeerNotice setRect(const RECT& rect);      // kGeometry
+    PeerNotice setIcon(bool big, HICON icon);  // kIcon
+    PeerNotice setFont(HFONT font);            // kFont
+    PeerNotice setModal(bool modal);           // kModal
+
+    // The child list. Its stacking is shown by the children's peers, not this one's.
+    // Adding (at the bottom) and removing follow a child's creation, destruction and
+    // SetParent, on the child's thread; restacking notifies the moved child (kZOrder).
+    void addChild(HWND child);
+    void removeChild(HWND child);
+    PeerNotice restackChild(HWND child, HWND insertAfter);
+
+    // Debug and sanitizer builds: aborts with a message when the calling thread is not
+    // the window's own (a record without a handle yet belongs to its creator).
+    void checkOwnerThread(const char* what) const;
 };
 
-// The record of a window, or null. Use on the window's thread.
+// The record of a window, or null. Any thread may read it; its shown state changes only
+// through the setters, on the window's thread.
 WindowRecord* windowRecord(HWND hwnd);
 // The same record, read only: what backends and the automation see. They never write a
 // record; they ask for changes through the window functions and person input.

@@ -47,7 +47,7 @@ bool proxyAlive(HWND hwnd, std::string* title) {
 }  // namespace skyglass::platform::window_state
 
 BOOL IsWindow(HWND hwnd) {
-    if (threadOfWindow(hwnd) != 0) return TRUE;
+    if (windowThread(hwnd) != 0) return TRUE;
     std::string title;
     if (proxyAlive(hwnd, &title)) return titleHeldElsewhere(title) ? TRUE : FALSE;
     return FALSE;
@@ -72,10 +72,9 @@ HWND SetParent(HWND hwnd, HWND newParent) {
     WindowRecord* np = windowRecord(newParent);
     if (!np) return nullptr;
     HWND old = r->parent;
-    if (WindowRecord* op = windowRecord(old)) std::erase(op->children, hwnd);
-    r->parent = newParent;
-    np->children.push_back(hwnd);
-    notifyPeer(hwnd, aspect::kGeometry);
+    if (WindowRecord* op = windowRecord(old)) op->removeChild(hwnd);
+    PeerNotice moved = r->setParent(newParent);
+    np->addChild(hwnd);
     return old;
 }
 

@@ -37,8 +37,11 @@ bool proxyAlive(HWND hwnd, std::string* title);
 void invalidateTree(HWND hwnd);
 // Makes hwnd the active window of its thread and the foreground window (top-level only).
 void activate(HWND hwnd);
+// What a change of the topmost band means to a peer.
+inline constexpr unsigned kBandAspects = aspect::kZOrder | aspect::kStyle;
 // Makes hwnd and the windows it owns topmost (or not), as the platform does; `changed`
-// collects the windows whose band changed.
-void setTopmost(HWND hwnd, bool on, std::vector<HWND>& changed);
+// collects the notices of the windows whose band changed, for the caller to send once the
+// stacking order is settled.
+void setTopmost(HWND hwnd, bool on, std::vector<PeerNotice>& changed);
 
 }  // namespace skyglass::platform::window_state

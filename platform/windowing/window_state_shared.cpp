@@ -25,15 +25,13 @@ void invalidateTree(HWND hwnd) {
     for (HWND c : children) invalidateTree(c);
 }
 
-void setTopmost(HWND hwnd, bool on, std::vector<HWND>& changed) {
+void setTopmost(HWND hwnd, bool on, std::vector<PeerNotice>& changed) {
     WindowRecord* r = windowRecord(hwnd);
     if (!r) return;
     bool was = (r->exStyle & WS_EX_TOPMOST) != 0;
-    if (on)
-        r->exStyle |= WS_EX_TOPMOST;
-    else
-        r->exStyle &= ~WS_EX_TOPMOST;
-    if (was != on) changed.push_back(hwnd);
+    if (was != on)
+        changed.push_back(r->setExStyle(
+            on ? r->exStyle | WS_EX_TOPMOST : r->exStyle & ~WS_EX_TOPMOST, kBandAspects));
     for (HWND w : topLevelWindows()) {
         WindowRecord* o = windowRecord(w);
         if (o && o->owner == hwnd && o->thread == r->thread) setTopmost(w, on, changed);

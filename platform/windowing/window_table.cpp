@@ -136,7 +136,7 @@ const WindowRecord* readWindowRecord(HWND hwnd) {
     return windowRecord(hwnd);
 }
 
-DWORD threadOfWindow(HWND hwnd) {
+DWORD windowThread(HWND hwnd) {
     if (!hwnd) return 0;
     std::lock_guard lk(table().mutex);
     auto it = table().records.find(hwnd);
@@ -242,7 +242,7 @@ unsigned paintSerial(HWND hwnd) {
 }
 
 void finishPaint(HWND hwnd, unsigned serialBefore) {
-    DWORD thread = threadOfWindow(hwnd);
+    DWORD thread = windowThread(hwnd);
     if (!thread) return;
     if (paintSerial(hwnd) == serialBefore) dropPaint(thread, hwnd);
 }
@@ -326,7 +326,7 @@ RECT dialogUnitsToPixels(const RECT& units, SIZE base) {
 }
 
 bool onWindowThread(HWND hwnd, const std::function<void()>& fn) {
-    DWORD thread = threadOfWindow(hwnd);
+    DWORD thread = windowThread(hwnd);
     if (!thread) return false;
     return runOnThread(thread, fn);
 }

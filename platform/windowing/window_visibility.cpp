@@ -22,32 +22,35 @@ BOOL ShowWindow(HWND hwnd, int command) {
     return onOwner<BOOL>(hwnd, FALSE, [&]() -> BOOL {
         WindowRecord* r = windowRecord(hwnd);
         bool was = (r->style & WS_VISIBLE) != 0;
-        DWORD before = r->style;
+        DWORD style = r->style;
         switch (command) {
             case SW_HIDE:
-                r->style &= ~WS_VISIBLE;
+                style &= ~WS_VISIBLE;
                 break;
             case SW_MINIMIZE:
             case SW_SHOWMINIMIZED:
             case SW_SHOWMINNOACTIVE:
-                r->style = (r->style | WS_VISIBLE | WS_MINIMIZE) & ~WS_MAXIMIZE;
+                style = (style | WS_VISIBLE | WS_MINIMIZE) & ~WS_MAXIMIZE;
                 break;
             case SW_SHOWMAXIMIZED:
-                r->style = (r->style | WS_VISIBLE | WS_MAXIMIZE) & ~WS_MINIMIZE;
+                style = (style | WS_VISIBLE | WS_MAXIMIZE) & ~WS_MINIMIZE;
                 break;
             case SW_RESTORE:
             case SW_SHOWNORMAL:
-                r->style = (r->style | WS_VISIBLE) & ~(WS_MINIMIZE | WS_MAXIMIZE);
+                style = (style | WS_VISIBLE) & ~(WS_MINIMIZE | WS_MAXIMIZE);
                 break;
             default:
-                r->style |= WS_VISIBLE;
+                style |= WS_VISIBLE;
                 break;
         }
-        bool now = (r->style & WS_VISIBLE) != 0;
+        // The peer shows the change after WM_SHOWWINDOW was handled.
+        PeerNotice shown;
+        if (style != r->style) shown = r->setStyle(style, aspect::kVisible | aspect::kStyle);
+        bool now = (style & WS_VISIBLE) != 0;
         if (was != now) deliverMessage(hwnd, WM_SHOWWINDOW, now ? TRUE : FALSE, 0);
         r = windowRecord(hwnd);
         if (!r) return was ? TRUE : FALSE;
-        if (r->style != before) notifyPeer(hwnd, aspect::kVisible | aspect::kStyle);
+        shown.send();
         if (now && !was) invalidateTree(hwnd);
         if (!now && was) {
             ThreadQueue& q = currentQueue();
@@ -72,17 +75,16 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
     return onOwner<BOOL>(hwnd, FALSE, [&]() -> BOOL {
         WindowRecord* r = windowRecord(hwnd);
         bool wasDisabled = (r->style & WS_DISABLED) != 0;
-        if (enable)
-            r->style &= ~WS_DISABLED;
-        else
-            r->style |= WS_DISABLED;
         if (wasDisabled == !enable) return wasDisabled ? TRUE : FALSE;
+        // The peer shows the change after WM_ENABLE was handled.
+        PeerNotice shown = r->setStyle(enable ? r->style & ~WS_DISABLED : r->style | WS_DISABLED,
+                                       aspect::kEnabled);
         if (!enable) {
             ThreadQueue& q = currentQueue();
             if (q.focus == hwnd) q.focus = nullptr;
         }
         deliverMessage(hwnd, WM_ENABLE, enable ? TRUE : FALSE, 0);
-        notifyPeer(hwnd, aspect::kEnabled);
+        shown.send();
         return wasDisabled ? TRUE : FALSE;
     });
 }
@@ -121,19 +123,20 @@ LONG SetWindowLongA(HWND hwnd, int index, LONG value) {
     WindowRecord* r = windowRecord(hwnd);
     if (!sameThread(r)) return 0;
     LONG old = GetWindowLongA(hwnd, index);
+    const unsigned shownAspects = aspect::kStyle | aspect::kVisible | aspect::kEnabled;
     switch (index) {
         case GWL_STYLE:
-            r->style = static_cast<DWORD>(value);
+            r->setStyle(static_cast<DWORD>(value), shownAspects);
             break;
         case GWL_EXSTYLE:
-            r->exStyle = static_cast<DWORD>(value);
+            r->setExStyle(static_cast<DWORD>(value), shownAspects);
             break;
         case GWL_ID:
             r->id = static_cast<UINT_PTR>(value);
+            notifyPeer(hwnd, shownAspects);
             break;
         default:
             return 0;
     }
-    notifyPeer(hwnd, aspect::kStyle | aspect::kVisible | aspect::kEnabled);
     return old;
 }

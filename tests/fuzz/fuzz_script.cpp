@@ -7,8 +7,8 @@
 
 #include "platform/automation/script_runner.h"
 
-using skyglass::platform::headless::parseScript;
-using skyglass::platform::headless::ScriptCommand;
+using skyglass::platform::automation::parseScript;
+using skyglass::platform::automation::ScriptCommand;
 
 namespace {
 

@@ -213,7 +213,7 @@ TEST_P(UsbStatus, FailureLeavesTheDialogOpen) {
     ASSERT_TRUE(start(UsbScenario(), [&] {
         for (const auto& reply : GetParam().replies)
             addFault(Fault::Kind::kValue, OID_PRIV_FW_UPGRADE_STATUS, reply, 1);
-        addFault(Fault::Kind::kValue, OID_PRIV_FW_UPGRADE_STATUS, {0, 0});
+        addFault(Fault::Kind::kValue, OID_PRIV_FW_UPGRADE_STATUS, {UPGRADE_STATE_FAILED, 0});
     }));
     upgrade(writeImage("fw.rom", 500));
     EXPECT_EQ(upgradeRequests().size(), 1 + GetParam().polls);
@@ -226,14 +226,17 @@ TEST_P(UsbStatus, FailureLeavesTheDialogOpen) {
 
 INSTANTIATE_TEST_SUITE_P(Replies, UsbStatus,
                          ::testing::Values(UsbCase{"StateZeroFirst", {}, 1},
-                                           UsbCase{"WritingThenZero", {{1, 30}, {1, 70}}, 3},
-                                           UsbCase{"ShortReply", {{1}}, 1}),
+                                           UsbCase{"WritingThenZero",
+                                                   {{UPGRADE_STATE_UPGRADING, 30},
+                                                    {UPGRADE_STATE_UPGRADING, 70}},
+                                                   3},
+                                           UsbCase{"ShortReply", {{UPGRADE_STATE_UPGRADING}}, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(UpgradeRun, UsbUnknownStateMovesTheBarAndLeavesTheText) {
     ASSERT_TRUE(start(UsbScenario(), [&] {
         addFault(Fault::Kind::kValue, OID_PRIV_FW_UPGRADE_STATUS, {5, 40}, 2);
-        addFault(Fault::Kind::kValue, OID_PRIV_FW_UPGRADE_STATUS, {0, 0});
+        addFault(Fault::Kind::kValue, OID_PRIV_FW_UPGRADE_STATUS, {UPGRADE_STATE_FAILED, 0});
     }));
     std::vector<Sample> samples = upgradeSampled(writeImage("fw.rom", 500));
     ASSERT_GE(samples.size(), 2u);
@@ -245,7 +248,7 @@ TEST_F(UpgradeRun, UsbRefusedStartFailsWithoutPolling) {
     // The driver still reports the success of an earlier upgrade.
     ASSERT_TRUE(start(UsbScenario(), [&] {
         addFault(Fault::Kind::kFail, OID_PRIV_FW_UPGRADE);
-        addFault(Fault::Kind::kValue, OID_PRIV_FW_UPGRADE_STATUS, {2, 100});
+        addFault(Fault::Kind::kValue, OID_PRIV_FW_UPGRADE_STATUS, {UPGRADE_STATE_DONE, 100});
     }));
     upgrade(writeImage("fw.rom", 500));
     auto requests = upgradeRequests();

@@ -36,8 +36,8 @@
 namespace upgrade_test {
 
 using skyglass::platform::MessageBoxRecord;
-using skyglass::platform::headless::AppThread;
-using skyglass::platform::headless::Automation;
+using skyglass::platform::automation::AppThread;
+using skyglass::platform::automation::Automation;
 using skyglass::platform::headless::TestDesktop;
 using skyglass::simdriver::Fault;
 using skyglass::simdriver::LogEntry;

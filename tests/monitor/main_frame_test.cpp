@@ -233,7 +233,7 @@ TEST_F(MonitorRun, StoppedStationEndsTheMonitorOnWindows95WithoutSaving) {
     GTEST_FLAG_SET(death_test_style, "fast");
     EXPECT_EXIT(
         {
-            skyglass::platform::headless::setConsoleOutput(stderr);
+            skyglass::platform::automation::setConsoleOutput(stderr);
             ASSERT_TRUE(start(WindowsVersion::Win95));
             ui->advance(2 * kTick);
             // A setting that a normal close would save.

@@ -28,8 +28,8 @@
 namespace monitor_test {
 
 using skyglass::platform::WindowsVersion;
-using skyglass::platform::headless::AppThread;
-using skyglass::platform::headless::Automation;
+using skyglass::platform::automation::AppThread;
+using skyglass::platform::automation::Automation;
 using skyglass::platform::headless::TestDesktop;
 
 // The static objects as a new process has them (the test program runs many monitors).

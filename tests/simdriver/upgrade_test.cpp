@@ -106,7 +106,7 @@ class UsbUpgrade : public DriverTest {
     }
 
   protected:
-    // Polls once a second as the utility does, until state 0 or 2 or a failed poll.
+    // Polls once a second as the utility does, until it fails or is done, or a poll fails.
     std::vector<std::pair<int, int>> follow(HANDLE h, std::vector<std::uint8_t>* stations) {
         std::vector<std::pair<int, int>> seen;
         for (int i = 0; i < 40; ++i) {
@@ -114,7 +114,7 @@ class UsbUpgrade : public DriverTest {
             if (st.status != 0 || st.bytes != 2) break;
             seen.emplace_back(st.data[0], st.data[1]);
             stations->push_back(query(h, oid::kStationState, 1).data[0]);
-            if (st.data[0] == 0 || st.data[0] == 2) break;
+            if (st.data[0] == UPGRADE_STATE_FAILED || st.data[0] == UPGRADE_STATE_DONE) break;
             advance(1000);
         }
         return seen;
@@ -129,8 +129,8 @@ TEST_F(UsbUpgrade, ReportsStatesAndPercentUntilDone) {
     std::vector<std::uint8_t> stations;
     auto seen = follow(h, &stations);
     ASSERT_FALSE(seen.empty());
-    EXPECT_EQ(seen.front(), std::make_pair(3, 0));
-    EXPECT_EQ(seen.back(), std::make_pair(2, 100));
+    EXPECT_EQ(seen.front(), std::make_pair(int{UPGRADE_STATE_ENTERING}, 0));
+    EXPECT_EQ(seen.back(), std::make_pair(int{UPGRADE_STATE_DONE}, 100));
     std::vector<int> order;
     int lastPercent = 0;
     for (auto [state, percent] : seen) {
@@ -138,12 +138,13 @@ TEST_F(UsbUpgrade, ReportsStatesAndPercentUntilDone) {
         EXPECT_GE(percent, lastPercent);
         lastPercent = percent;
     }
-    EXPECT_EQ(order, (std::vector<int>{3, 1, 4, 2}));
+    EXPECT_EQ(order, (std::vector<int>{UPGRADE_STATE_ENTERING, UPGRADE_STATE_UPGRADING,
+                                       UPGRADE_STATE_RESETTING, UPGRADE_STATE_DONE}));
     stations.pop_back();  // the poll that saw the end
     for (auto s : stations) EXPECT_EQ(s, 12);
     EXPECT_EQ(query(h, oid::kVersion, 13).data[11], 4);
     EXPECT_NE(query(h, oid::kStationState, 1).data[0], 12);
-    EXPECT_EQ(query(h, oid::kFwUpgradeStatus, 2).data[0], 2) << "stays done";
+    EXPECT_EQ(query(h, oid::kFwUpgradeStatus, 2).data[0], UPGRADE_STATE_DONE) << "stays done";
 }
 
 TEST_F(UsbUpgrade, FailureEndsInStateZeroAndKeepsTheFirmware) {
@@ -153,7 +154,7 @@ TEST_F(UsbUpgrade, FailureEndsInStateZeroAndKeepsTheFirmware) {
     std::vector<std::uint8_t> stations;
     auto seen = follow(h, &stations);
     ASSERT_FALSE(seen.empty());
-    EXPECT_EQ(seen.back().first, 0);
+    EXPECT_EQ(seen.back().first, UPGRADE_STATE_FAILED);
     EXPECT_EQ(query(h, oid::kVersion, 13).data[11], 3);
 }
 
@@ -162,15 +163,15 @@ TEST_F(UsbUpgrade, AnEmptyImageFails) {
     ASSERT_EQ(set(h, oid::kFwUpgrade, {}).status, 0u);
     std::vector<std::uint8_t> stations;
     auto seen = follow(h, &stations);
-    EXPECT_EQ(seen.front(), std::make_pair(3, 0));
-    EXPECT_EQ(seen.back().first, 0);
+    EXPECT_EQ(seen.front(), std::make_pair(int{UPGRADE_STATE_ENTERING}, 0));
+    EXPECT_EQ(seen.back().first, UPGRADE_STATE_FAILED);
 }
 
 TEST_F(UsbUpgrade, NoUpgradeYetReadsAsStateZero) {
     HANDLE h = openAdapter();
     Answer st = query(h, oid::kFwUpgradeStatus, 2);
     EXPECT_EQ(st.bytes, 2u);
-    EXPECT_EQ(st.data[0], 0);
+    EXPECT_EQ(st.data[0], UPGRADE_STATE_FAILED);
 }
 
 TEST_F(UsbUpgrade, FailureStopsAtSixtyPercentAndStaysThere) {
@@ -180,10 +181,10 @@ TEST_F(UsbUpgrade, FailureStopsAtSixtyPercentAndStaysThere) {
     std::vector<std::uint8_t> stations;
     auto seen = follow(h, &stations);
     ASSERT_FALSE(seen.empty());
-    EXPECT_EQ(seen.back(), std::make_pair(0, kUsbFailPercent));
+    EXPECT_EQ(seen.back(), std::make_pair(int{UPGRADE_STATE_FAILED}, kUsbFailPercent));
     advance(30000);
     Answer later = query(h, oid::kFwUpgradeStatus, 2);
-    EXPECT_EQ(later.data[0], 0);
+    EXPECT_EQ(later.data[0], UPGRADE_STATE_FAILED);
     EXPECT_EQ(later.data[1], kUsbFailPercent) << "the failed upgrade keeps reading as it ended";
 }
 
@@ -203,7 +204,7 @@ TEST_F(UsbUpgrade, RestartOrReplugEndsTheUpgradeWithoutNewFirmware) {
         HANDLE h = openAdapter();
         ASSERT_EQ(set(h, oid::kFwUpgrade, image(20000)).status, 0u);
         advance(5000);
-        ASSERT_EQ(query(h, oid::kFwUpgradeStatus, 2).data[0], 1) << "writing";
+        ASSERT_EQ(query(h, oid::kFwUpgradeStatus, 2).data[0], UPGRADE_STATE_UPGRADING) << "writing";
         if (c.replug) {
             driver().unplug(0);
             advance(c.unpluggedMs);
@@ -214,10 +215,10 @@ TEST_F(UsbUpgrade, RestartOrReplugEndsTheUpgradeWithoutNewFirmware) {
         h = openAdapter();
         Answer st = query(h, oid::kFwUpgradeStatus, 2);
         ASSERT_EQ(st.bytes, 2u);
-        EXPECT_EQ(st.data[0], 0) << "the upgrade ended";
+        EXPECT_EQ(st.data[0], UPGRADE_STATE_FAILED) << "the upgrade ended";
         advance(20000);
         st = query(h, oid::kFwUpgradeStatus, 2);
-        EXPECT_EQ(st.data[0], 0) << "and does not come back as success";
+        EXPECT_EQ(st.data[0], UPGRADE_STATE_FAILED) << "and does not come back as success";
         EXPECT_EQ(query(h, oid::kVersion, 13).data[11], 3) << "firmware as it was";
         EXPECT_NE(query(h, oid::kStationState, 1).data[0], 12);
     }
@@ -241,7 +242,8 @@ TEST_F(UsbUpgrade, RefusedUpgradeSetDoesNotReadAsTheEarlierSuccess) {
         HANDLE h = openAdapter();
         ASSERT_EQ(set(h, oid::kFwUpgrade, image(100)).status, 0u);
         advance(20000);
-        ASSERT_EQ(query(h, oid::kFwUpgradeStatus, 2).data[0], 2) << "the first attempt";
+        ASSERT_EQ(query(h, oid::kFwUpgradeStatus, 2).data[0], UPGRADE_STATE_DONE)
+            << "the first attempt";
         Fault fault;
         fault.kind = kind;
         fault.oid = oid::kFwUpgrade;
@@ -251,7 +253,7 @@ TEST_F(UsbUpgrade, RefusedUpgradeSetDoesNotReadAsTheEarlierSuccess) {
         h = openAdapter();  // a drop closed the handles
         Answer st = query(h, oid::kFwUpgradeStatus, 2);
         ASSERT_EQ(st.bytes, 2u);
-        EXPECT_EQ(st.data[0], 0);
+        EXPECT_EQ(st.data[0], UPGRADE_STATE_FAILED);
         EXPECT_EQ(st.data[1], 0);
     }
 }
@@ -262,7 +264,7 @@ TEST_F(UsbUpgrade, RefusedSetWhileAnUpgradeRunsLeavesThatUpgradeGoing) {
     advance(5000);
     EXPECT_EQ(set(h, oid::kFwUpgrade, image(100)).status, w32n::kBusy);
     advance(15000);
-    EXPECT_EQ(query(h, oid::kFwUpgradeStatus, 2).data[0], 2);
+    EXPECT_EQ(query(h, oid::kFwUpgradeStatus, 2).data[0], UPGRADE_STATE_DONE);
 }
 
 // A delay longer than the programs wait for an answer would act as a dropped connection.

@@ -65,13 +65,13 @@ class HeadlessPeer final : public WindowPeer {
         if (const WindowRecord* r = readWindowRecord(hwnd)) {
             m_shown = reachableShown(*r);
             m_watch = r->isDialog || !(r->style & WS_CHILD);
-            if (m_watch && m_shown) consoleLine("open " + describeWindow(*r));
+            if (m_watch && m_shown) automation::consoleLine("open " + describeWindow(*r));
         }
     }
     ~HeadlessPeer() override {
         if (!m_watch || !m_shown) return;
         if (const WindowRecord* r = readWindowRecord(m_hwnd))
-            consoleLine("close " + describeWindow(*r));
+            automation::consoleLine("close " + describeWindow(*r));
     }
     void update(unsigned aspects) override {
         if (!m_watch) return;
@@ -81,7 +81,7 @@ class HeadlessPeer final : public WindowPeer {
             bool shown = reachableShown(*r);
             if (shown != m_shown) {
                 m_shown = shown;
-                consoleLine((shown ? "open " : "close ") + describeWindow(*r));
+                automation::consoleLine((shown ? "open " : "close ") + describeWindow(*r));
             }
         }
     }
@@ -101,9 +101,9 @@ class HeadlessPeer final : public WindowPeer {
 class HeadlessBackend final : public Backend {
   public:
     explicit HeadlessBackend(const BackendOptions& options) : m_uiThread(GetCurrentThreadId()) {
-        if (options.console) setConsoleOutput(stdout);
+        if (options.console) automation::setConsoleOutput(stdout);
         if (!options.scriptFile.empty()) {
-            m_script = std::make_unique<ScriptRunner>(options.scriptFile, m_uiThread);
+            m_script = std::make_unique<automation::ScriptRunner>(options.scriptFile, m_uiThread);
             if (!m_script->load()) {
                 m_scriptBroken = true;
                 m_script.reset();
@@ -112,7 +112,7 @@ class HeadlessBackend final : public Backend {
             }
         } else if (options.console && ::isatty(0)) {
             // A person at a terminal: the same commands, typed line by line.
-            m_script = std::make_unique<ScriptRunner>(std::string(), m_uiThread, true);
+            m_script = std::make_unique<automation::ScriptRunner>(std::string(), m_uiThread, true);
             m_script->start();
         }
     }
@@ -149,54 +149,54 @@ class HeadlessBackend final : public Backend {
         std::string line = std::string("tray ") + what + " id=" + std::to_string(icon.id);
         if (change != TrayChange::Deleted)
             line += " icon=" + iconText(icon.icon) + " tip=" + quoted(icon.tip);
-        consoleLine(line);
+        automation::consoleLine(line);
     }
 
     int messageBox(const MessageBoxRequest& request) override {
         int answer = defaultMessageBoxAnswer(request.type);
         std::string icon = messageBoxIconName(request.type);
-        consoleLine("message box " + quoted(request.caption) +
-                    (icon.empty() ? "" : " (" + icon + ")") + ": " + quoted(request.text) + " -> " +
-                    std::to_string(answer));
+        automation::consoleLine("message box " + quoted(request.caption) +
+                                (icon.empty() ? "" : " (" + icon + ")") + ": " +
+                                quoted(request.text) + " -> " + std::to_string(answer));
         return answer;
     }
 
     std::optional<std::string> fileDialog(const FileDialogRequest& request) override {
-        consoleLine(std::string(request.open ? "open" : "save") + " file dialog " +
-                    quoted(request.title) + ": cancelled (no answer given)");
+        automation::consoleLine(std::string(request.open ? "open" : "save") + " file dialog " +
+                                quoted(request.title) + ": cancelled (no answer given)");
         return std::nullopt;
     }
 
     UINT trackPopupMenu(const PopupMenuRequest& request) override {
-        consoleLine("menu at " + std::to_string(request.at.x) + "," + std::to_string(request.at.y) +
-                    ": " + menuText(request.items));
+        automation::consoleLine("menu at " + std::to_string(request.at.x) + "," +
+                                std::to_string(request.at.y) + ": " + menuText(request.items));
         DWORD thread = GetCurrentThreadId();
-        if (!driven()) {
-            consoleLine("menu dismissed");
+        if (!automation::driven()) {
+            automation::consoleLine("menu dismissed");
             return 0;
         }
         pumpMessagesUntil([thread] { return trackedMenuDone(thread); });
         UINT choice = trackedMenuChoice(thread);
-        consoleLine(choice ? "menu chose " + std::to_string(choice)
-                           : std::string("menu dismissed"));
+        automation::consoleLine(choice ? "menu chose " + std::to_string(choice)
+                                       : std::string("menu dismissed"));
         return choice;
     }
 
-    void beep(UINT type) override { consoleLine("beep " + std::to_string(type)); }
+    void beep(UINT type) override { automation::consoleLine("beep " + std::to_string(type)); }
 
-    POINT cursorPos() override { return cursor(); }
+    POINT cursorPos() override { return automation::cursor(); }
 
     int finish(int exitCode) override {
         if (!m_script) return exitCode;
         if (m_script->interactive()) {
             // The console's reader may sit in a read of the terminal until the process
             // ends: it is left to the end of the process, not waited for.
-            static ScriptRunner* s_reader = nullptr;
+            static automation::ScriptRunner* s_reader = nullptr;
             s_reader = m_script.release();
             (void)s_reader;
             return exitCode;
         }
-        ScriptRunner* script = m_script.get();
+        automation::ScriptRunner* script = m_script.get();
         serveSentMessagesUntil([script] { return script->doneLocked(); });
         m_script->join();
         return m_script->failed() ? 1 : exitCode;
@@ -204,7 +204,7 @@ class HeadlessBackend final : public Backend {
 
   private:
     DWORD m_uiThread;
-    std::unique_ptr<ScriptRunner> m_script;
+    std::unique_ptr<automation::ScriptRunner> m_script;
     bool m_scriptBroken = false;
 };
 
@@ -216,7 +216,7 @@ namespace skyglass::platform {
 
 void registerHeadlessBackend() {
     registerBackend("headless", [](const BackendOptions& options) -> std::unique_ptr<Backend> {
-        headless::installAnswerHooks();
+        automation::installAnswerHooks();
         auto made = std::make_unique<headless::HeadlessBackend>(options);
         // A program asked to follow a script it cannot read does not start undriven.
         if (!made->ready()) return nullptr;

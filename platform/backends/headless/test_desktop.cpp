@@ -23,10 +23,10 @@ void clearRecords() {
     clearRecordedTrayCalls();
     resetTray();
     clearRecordedBeeps();
-    clearAnswers();
-    clearConsoleLines();
+    automation::clearAnswers();
+    automation::clearConsoleLines();
     forgetRegisteredMessages();
-    setCursor(POINT{0, 0});
+    automation::setCursor(POINT{0, 0});
 }
 
 }  // namespace
@@ -45,7 +45,7 @@ TestDesktop::TestDesktop(bool testClock) : m_testClock(testClock) {
         options.name = "headless";
         chooseBackend(options);
     }
-    installAnswerHooks();
+    automation::installAnswerHooks();
     clearRecords();
 }
 

@@ -13,7 +13,7 @@
 using namespace controls_test;
 using skyglass::platform::PersonAction;
 using skyglass::platform::PersonActionKind;
-using skyglass::platform::headless::Automation;
+using skyglass::platform::automation::Automation;
 using skyglass::platform::headless::TestDesktop;
 
 namespace {

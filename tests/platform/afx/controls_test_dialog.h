@@ -149,7 +149,7 @@ class ControlsTest : public ::testing::Test {
   public:
     skyglass::platform::headless::TestDesktop desktop;
     RecordingDialog dialog;
-    std::unique_ptr<skyglass::platform::headless::Automation> ui;
+    std::unique_ptr<skyglass::platform::automation::Automation> ui;
 
     void open(std::vector<DialogItemTemplate> items, int cx = 220, int cy = 160) {
         DialogTemplate t;
@@ -159,7 +159,7 @@ class ControlsTest : public ::testing::Test {
         t.caption = "Controls";
         t.items = std::move(items);
         ASSERT_TRUE(dialog.CreateIndirect(t));
-        ui = std::make_unique<skyglass::platform::headless::Automation>();
+        ui = std::make_unique<skyglass::platform::automation::Automation>();
         ui->waitIdle();
         dialog.events.clear();
     }

@@ -46,7 +46,7 @@ class DataExchange : public ::testing::Test {
   public:
     skyglass::platform::headless::TestDesktop desktop;
     ExchangeDialog dialog;
-    std::unique_ptr<skyglass::platform::headless::Automation> ui;
+    std::unique_ptr<skyglass::platform::automation::Automation> ui;
 
     void SetUp() override {
         DialogTemplate t;
@@ -65,7 +65,7 @@ class DataExchange : public ::testing::Test {
         dialog.m_bEnable = 1;
         dialog.m_nDefaultKey = 1;
         ASSERT_TRUE(dialog.CreateIndirect(t));  // OnInitDialog writes the members
-        ui = std::make_unique<skyglass::platform::headless::Automation>();
+        ui = std::make_unique<skyglass::platform::automation::Automation>();
         ui->waitIdle();
     }
     void TearDown() override {

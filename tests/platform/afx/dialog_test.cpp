@@ -11,13 +11,13 @@
 #include "platform/backends/headless/headless_backend.h"
 #include "platform/backends/headless/test_desktop.h"
 #include "platform/win32/sync.h"
-#include "tests/platform/afx/test_windows.h"
+#include "tests/platform/windowing/test_windows.h"
 
 using namespace skyglass::platform;
 using afx_test::Logged;
 using afx_test::LoggingWnd;
-using skyglass::platform::headless::AppThread;
-using skyglass::platform::headless::Automation;
+using skyglass::platform::automation::AppThread;
+using skyglass::platform::automation::Automation;
 using skyglass::platform::headless::TestDesktop;
 
 namespace {
@@ -214,10 +214,10 @@ TEST_F(Dialogs, OtherWindowsTimersFireInTheModalLoopAndOneCanEndIt) {
 TEST_F(Dialogs, EndingInOnInitDialogReturnsBeforeTheDialogIsShown) {
     RecordingDialog dialog(kKeysDialog);
     dialog.init = [](RecordingDialog& d) { d.EndDialog(5); };
-    headless::clearConsoleLines();
+    automation::clearConsoleLines();
     EXPECT_EQ(dialog.DoModal(), 5);
     EXPECT_EQ(dialog.m_hWnd, nullptr);
-    for (const auto& line : headless::consoleLines())
+    for (const auto& line : automation::consoleLines())
         EXPECT_EQ(line.find("open dialog"), std::string::npos) << line;
     EXPECT_EQ(Clock::instance().now(), 0u);
 }

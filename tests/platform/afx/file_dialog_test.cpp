@@ -42,7 +42,7 @@ std::string windowsForm(const fs::path& p) {
 class FileDialog : public ::testing::Test {
   public:
     skyglass::platform::headless::TestDesktop desktop;
-    skyglass::platform::headless::Automation ui;
+    skyglass::platform::automation::Automation ui;
     fs::path root, firmware, other;
     std::string startFolder;
 
@@ -195,7 +195,7 @@ TEST_F(FileDialog, ABufferTooSmallFails) {
 
 TEST_F(FileDialog, AHookThatKeepsAnsweringAMissingFileIsGivenUpOn) {
     struct Restore {
-        ~Restore() { skyglass::platform::headless::installAnswerHooks(); }
+        ~Restore() { skyglass::platform::automation::installAnswerHooks(); }
     } restore;
     skyglass::platform::setFileDialogHook([&](const skyglass::platform::FileDialogRequest&) {
         return std::optional<skyglass::platform::FileDialogAnswer>(

@@ -12,7 +12,7 @@
 #include "platform/backends/headless/test_desktop.h"
 #include "platform/win32/state_root.h"
 #include "platform/win32/sync.h"
-#include "tests/platform/afx/test_windows.h"
+#include "tests/platform/windowing/test_windows.h"
 
 using namespace skyglass::platform;
 using afx_test::Logged;

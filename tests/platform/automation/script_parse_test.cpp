@@ -5,7 +5,7 @@
 #include "platform/automation/script_runner.h"
 #include "platform/win32/script_extensions.h"
 
-using namespace skyglass::platform::headless;
+using namespace skyglass::platform::automation;
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "platform/automation/automation.h"
 #include "platform/backends/headless/test_desktop.h"
-#include "tests/platform/afx/test_windows.h"
+#include "tests/platform/windowing/test_windows.h"
 
 using namespace skyglass::platform;
 using afx_test::Logged;

@@ -1,11 +1,12 @@
 // Windows at the platform's level: destruction order, text, visibility, enabling,
-// stacking (topmost with owned windows), painting and finding windows by title.
+// stacking (topmost with owned windows), painting and finding windows by title, with small
+// framework windows that log what they get (test_windows.h).
 
 #include <gtest/gtest.h>
 
 #include "platform/automation/automation.h"
 #include "platform/backends/headless/test_desktop.h"
-#include "tests/platform/afx/test_windows.h"
+#include "tests/platform/windowing/test_windows.h"
 
 using namespace skyglass::platform;
 using afx_test::Logged;
@@ -149,24 +150,6 @@ TEST_F(Windows, FindWindowMatchesTitlesWithoutRegardToCaseAndFollowsRenames) {
     EXPECT_EQ(CWnd::FindWindow(nullptr, "TempName"), &frame);
     frame.DestroyWindow();
     EXPECT_EQ(FindWindowA(nullptr, "TempName"), nullptr);
-}
-
-TEST_F(Windows, StandInObjectsNameWindowsWithoutOne) {
-    LoggingWnd frame("frame", &log);
-    ASSERT_TRUE(frame.CreateTop("frame"));
-    HWND child =
-        CreateWindowExA(0, "AfxWnd", "plain", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, frame.m_hWnd,
-                        reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(9)), nullptr, nullptr);
-    ASSERT_NE(child, nullptr);
-    CWnd* standIn = frame.GetDlgItem(9);
-    ASSERT_NE(standIn, nullptr);
-    EXPECT_EQ(standIn->m_hWnd, child);
-    EXPECT_EQ(frame.GetDlgItem(9), standIn) << "the same object each time";
-    EXPECT_EQ(CWnd::FromHandlePermanent(child), nullptr);
-    CString text;
-    standIn->GetWindowText(text);
-    EXPECT_EQ(text, "plain");
-    EXPECT_EQ(frame.GetDlgItem(10), nullptr);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include "platform/backends/headless/test_desktop.h"
 
 using namespace skyglass::platform;
-using skyglass::platform::headless::Automation;
+using skyglass::platform::automation::Automation;
 using skyglass::platform::headless::TestDesktop;
 
 namespace {

@@ -12,8 +12,8 @@
 using namespace controls_test;
 using skyglass::platform::Clock;
 using skyglass::platform::StateRoot;
-using skyglass::platform::headless::Automation;
-using skyglass::platform::headless::ScriptRunner;
+using skyglass::platform::automation::Automation;
+using skyglass::platform::automation::ScriptRunner;
 
 namespace {
 
