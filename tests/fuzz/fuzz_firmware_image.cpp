@@ -31,8 +31,8 @@
 #include "platform/win32/version.h"
 #include "simdriver/embedded_driver.h"
 
-using skyglass::platform::headless::AppThread;
-using skyglass::platform::headless::Automation;
+using skyglass::platform::automation::AppThread;
+using skyglass::platform::automation::Automation;
 using skyglass::platform::headless::TestDesktop;
 using skyglass::simdriver::Scenario;
 

@@ -37,7 +37,7 @@ std::string ReadWholeFile(const std::filesystem::path& path) {
 }
 
 using skyglass::platform::StateRoot;
-using skyglass::platform::headless::Automation;
+using skyglass::platform::automation::Automation;
 
 struct VersionCase {
     const char* name;
