@@ -26,6 +26,21 @@ std::string Decimal(DWORD value) {
     return text;
 }
 
+bool IsStoreFailure(LONG result) {
+    return result == ERROR_BUSY || result == ERROR_BADDB || result == ERROR_CANTOPEN ||
+           result == ERROR_CANTREAD || result == ERROR_CANTWRITE;
+}
+
+const char* StoreCondition(LONG result) {
+    switch (result) {
+        case ERROR_BUSY: return "is locked by another program";
+        case ERROR_BADDB: return "is damaged";
+        case ERROR_CANTOPEN: return "cannot be opened";
+        case ERROR_CANTREAD: return "cannot be read";
+        default: return "cannot be written (read-only, or the disk is full)";
+    }
+}
+
 LONG SetText(HKEY key, const char* name, std::string_view text, bool terminated) {
     std::string copy(text);  // the registry call wants a terminated buffer to read from
     const DWORD size = static_cast<DWORD>(copy.size() + (terminated ? 1 : 0));
@@ -34,17 +49,25 @@ LONG SetText(HKEY key, const char* name, std::string_view text, bool terminated)
 
 }  // namespace
 
+namespace {
+
+// The mirror write; the registry's result (ERROR_FILE_NOT_FOUND: no mirror subkey).
+LONG WriteMirror(const std::string& driverKeyPath, const char* name, std::string_view text) {
+    const std::string path = driverKeyPath + "\\Ndi\\params" + "\\" + name + "\\";
+    HKEY key = nullptr;
+    const LONG opened = RegOpenKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_ALL_ACCESS, &key);
+    if (opened != ERROR_SUCCESS) return opened;
+    const LONG written = SetText(key, nullptr, text, true);
+    RegCloseKey(key);
+    return written;
+}
+
+}  // namespace
+
 bool WriteNdiDefault(BYTE osKind, const std::string& driverKeyPath, const char* name,
                      std::string_view text) {
     if (!OsKindMirrorsParams(osKind) || driverKeyPath.empty() || name == nullptr) return false;
-    const std::string path = driverKeyPath + "\\Ndi\\params" + "\\" + name + "\\";
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) {
-        return false;
-    }
-    SetText(key, nullptr, text, true);
-    RegCloseKey(key);
-    return true;
+    return WriteMirror(driverKeyPath, name, text) == ERROR_SUCCESS;
 }
 
 CDriverParameterKey::CDriverParameterKey(BYTE osKind, std::string driverKeyPath)
@@ -52,9 +75,11 @@ CDriverParameterKey::CDriverParameterKey(BYTE osKind, std::string driverKeyPath)
     // An empty path would open HKEY_LOCAL_MACHINE itself; there is no key to write then.
     if (m_path.empty()) return;
     HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, m_path.c_str(), 0, KEY_ALL_ACCESS, &key) ==
-        ERROR_SUCCESS) {
+    const LONG opened = RegOpenKeyExA(HKEY_LOCAL_MACHINE, m_path.c_str(), 0, KEY_ALL_ACCESS, &key);
+    if (opened == ERROR_SUCCESS) {
         m_key = key;
+    } else {
+        Note(opened);
     }
 }
 
@@ -65,29 +90,42 @@ CDriverParameterKey::~CDriverParameterKey() {
 void CDriverParameterKey::Close() {
     if (m_key != nullptr) RegCloseKey(m_key);
     m_key = nullptr;
+    if (m_storeFailure != ERROR_SUCCESS && !m_reported) {
+        m_reported = true;
+        std::fprintf(stderr,
+                     "The driver's parameters were not saved: the registry store %s (error %ld).\n",
+                     StoreCondition(m_storeFailure), static_cast<long>(m_storeFailure));
+    }
+}
+
+bool CDriverParameterKey::Note(LONG result) {
+    if (IsStoreFailure(result) && m_storeFailure == ERROR_SUCCESS) m_storeFailure = result;
+    return m_storeFailure == ERROR_SUCCESS;
 }
 
 void CDriverParameterKey::WriteNumber(const char* name, DWORD value, bool mirror) {
-    if (!IsOpen()) return;
+    if (!Writable()) return;
+    LONG written;
     if (OsKindWritesDwords(m_osKind)) {
         BYTE data[4];
         skyglass::adapter::WriteU32(data, value);
-        RegSetValueExA(m_key, name, 0, REG_DWORD, data, sizeof data);
+        written = RegSetValueExA(m_key, name, 0, REG_DWORD, data, sizeof data);
     } else {
-        SetText(m_key, name, Decimal(value), true);
+        written = SetText(m_key, name, Decimal(value), true);
     }
-    if (mirror) WriteNdiDefault(m_osKind, m_path, name, Decimal(value));
+    if (Note(written) && mirror && OsKindMirrorsParams(m_osKind))
+        Note(WriteMirror(m_path, name, Decimal(value)));
 }
 
 void CDriverParameterKey::WriteText(const char* name, std::string_view text, bool mirror) {
-    if (!IsOpen()) return;
-    SetText(m_key, name, text, true);
-    if (mirror) WriteNdiDefault(m_osKind, m_path, name, text);
+    if (!Writable()) return;
+    if (Note(SetText(m_key, name, text, true)) && mirror && OsKindMirrorsParams(m_osKind))
+        Note(WriteMirror(m_path, name, text));
 }
 
 void CDriverParameterKey::WriteTextUnterminated(const char* name, std::string_view text) {
-    if (!IsOpen()) return;
-    SetText(m_key, name, text, false);
+    if (!Writable()) return;
+    Note(SetText(m_key, name, text, false));
 }
 
 bool CDriverParameterKey::ReadText(const char* name, std::size_t maxChars, std::string* out) const {

@@ -8,8 +8,13 @@
 // 3 and 4 (Windows 95, 98/Me) a mirrored value is also stored as the default value of
 // its subkey below "Ndi\params", when that subkey exists.
 //
-// No writer reports an error: a key that cannot be opened, a missing mirror subkey or a
-// failed write is passed over silently.
+// No writer reports an error to its caller: a key that cannot be opened, a missing mirror
+// subkey or a failed write is passed over. A failure of the registry store itself (locked
+// by another program, damaged, read-only, disk full) is different: the settings reached
+// the driver but will not outlast its restart. The key then writes nothing more (each
+// further write would fail alike, a locked store after its whole wait), and when it closes
+// it reports the failure once on the program's error output (stderr), as one line naming
+// the store's condition. StoreFailure() gives the error code.
 
 #include <array>
 #include <string>
@@ -52,6 +57,9 @@ class CDriverParameterKey {
 
     bool IsOpen() const { return m_key != nullptr; }
     void Close();
+    // The first failure of the registry store met (ERROR_BUSY, ERROR_BADDB, ERROR_CANTOPEN,
+    // ERROR_CANTREAD, ERROR_CANTWRITE), or ERROR_SUCCESS.
+    LONG StoreFailure() const { return m_storeFailure; }
 
     // A number by the type rule, then the mirror when `mirror` is set.
     void WriteNumber(const char* name, DWORD value, bool mirror);
@@ -64,9 +72,15 @@ class CDriverParameterKey {
     bool ReadText(const char* name, std::size_t maxChars, std::string* out) const;
 
   private:
+    // Keeps `result` when it is the store's failure; false when writing must stop.
+    bool Note(LONG result);
+    bool Writable() const { return IsOpen() && m_storeFailure == ERROR_SUCCESS; }
+
     BYTE m_osKind;
     std::string m_path;
     HKEY m_key = nullptr;
+    LONG m_storeFailure = ERROR_SUCCESS;
+    bool m_reported = false;
 };
 
 // What the main dialog's Apply has just sent, in the order the driver's installer

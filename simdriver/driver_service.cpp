@@ -198,16 +198,23 @@ void DriverService::acceptLoop() {
 
 void DriverService::serve(Connection* c) {
     wire::FrameReader reader;
+    bool greeted = false;
     for (;;) {
         wire::Frame frame;
         std::string error;
-        if (!w32n::net::readFrame(c->fd, reader, &frame, -1, &error)) {
+        const int timeout = greeted ? -1 : m_options.greetingTimeoutMs;
+        if (!w32n::net::readFrame(c->fd, reader, &frame, timeout, &error)) {
             if (reader.failed()) {
                 ++m_malformed;
                 sendError(c->fd, 0, w32n::kInvalidParameter, "malformed frame: " + error);
+            } else if (!greeted && error == "no answer in time") {
+                ++m_silent;
+                sendError(c->fd, 0, w32n::kInvalidParameter,
+                          "closed: nothing was said after connecting");
             }
             break;
         }
+        greeted = true;
         const std::uint16_t reply = frame.kind | wire::kReplyBit;
         bool ok = true;
         switch (frame.kind) {

@@ -9,7 +9,10 @@
 // - Each connection is served on its own thread, one frame at a time, up to
 //   maxConnections at once. A peer whose user id the check refuses, a malformed frame, an
 //   unknown kind or a payload that fails its checks gets a kError frame and the connection
-//   closes; the service and the other connections go on.
+//   closes; the service and the other connections go on. A client that says nothing
+//   within greetingTimeoutMs of connecting (real time: the service serves other processes)
+//   gets a kError frame and is closed too, so silent clients cannot hold the connection
+//   slots or keep the service alive; once it has spoken, a client may stay idle.
 // - stop() closes the socket and every connection and joins the threads; the destructor
 //   stops. Handles opened on a connection close with it.
 
@@ -32,6 +35,7 @@ struct ServiceOptions {
     std::string socketPath;                  // default: w32n::serviceSocketPath()
     std::function<bool(uid_t)> peerAllowed;  // default: the service's own user id only
     std::size_t maxConnections = 32;
+    int greetingTimeoutMs = 10000;
 };
 
 class DriverService {
@@ -46,6 +50,7 @@ class DriverService {
     const std::string& socketPath() const { return m_options.socketPath; }
     std::size_t refusedPeers() const { return m_refused; }
     std::size_t malformedFrames() const { return m_malformed; }
+    std::size_t silentClients() const { return m_silent; }
     // Connections open now (programs attached).
     std::size_t activeConnections();
 
@@ -71,6 +76,7 @@ class DriverService {
     std::atomic<bool> m_stopping{false};
     std::atomic<std::size_t> m_refused{0};
     std::atomic<std::size_t> m_malformed{0};
+    std::atomic<std::size_t> m_silent{0};
 };
 
 }  // namespace skyglass::simdriver

@@ -13,7 +13,7 @@ namespace skyglass::platform::automation {
 namespace {
 
 std::mutex g_mutex;
-std::vector<std::string> g_lines;
+std::deque<std::string> g_lines;
 std::FILE* g_output = nullptr;
 POINT g_cursor{0, 0};
 int g_drivers = 0;
@@ -37,6 +37,7 @@ void consoleLine(const std::string& line) {
     std::string full = stamp() + line;
     std::lock_guard lk(g_mutex);
     g_lines.push_back(full);
+    while (g_lines.size() > kMaxConsoleLines) g_lines.pop_front();
     if (g_output) {
         std::fprintf(g_output, "%s\n", full.c_str());
         std::fflush(g_output);
@@ -45,7 +46,7 @@ void consoleLine(const std::string& line) {
 
 std::vector<std::string> consoleLines() {
     std::lock_guard lk(g_mutex);
-    return g_lines;
+    return {g_lines.begin(), g_lines.end()};
 }
 
 void clearConsoleLines() {

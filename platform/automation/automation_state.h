@@ -2,6 +2,7 @@
 // What a backend and the automation share: the console view's lines, the cursor, the
 // queued answers and whether someone drives the program. Thread-safe.
 
+#include <cstddef>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -14,7 +15,9 @@ namespace skyglass::platform::automation {
 // Adds a line to the console view (recorded, and printed when printing is on).
 void consoleLine(const std::string& line);
 // What the backend saw, oldest first: "open dialog \"About\"", "tray add ...", ... (the
-// console view's lines, recorded whether or not they are printed). Thread-safe.
+// console view's lines, recorded whether or not they are printed): the latest
+// kMaxConsoleLines, so a long run keeps a bounded record. Thread-safe.
+inline constexpr std::size_t kMaxConsoleLines = 10000;
 std::vector<std::string> consoleLines();
 void clearConsoleLines();
 // Prints the console view to `stream` from now on (null: stop printing).

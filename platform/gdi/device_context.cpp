@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <mutex>
 
 #include "platform/gdi/gdi_object_table.h"
 #include "platform/win32/kernel_objects.h"
@@ -38,15 +39,41 @@ HDC CreateCompatibleDC(HDC) {
     return toHandle<HDC>(insertObject(std::move(dc)));
 }
 
+namespace {
+
+struct DcDeletedHook {
+    std::mutex mutex;
+    std::function<void(HDC)> hook;
+};
+DcDeletedHook& dcDeletedHook() {
+    static auto* hook = new DcDeletedHook();
+    return *hook;
+}
+
+}  // namespace
+
+void skyglass::platform::gdi::setDcDeletedHook(std::function<void(HDC)> hook) {
+    std::lock_guard lk(dcDeletedHook().mutex);
+    dcDeletedHook().hook = std::move(hook);
+}
+
 BOOL DeleteDC(HDC hdc) {
-    std::lock_guard lk(tableMutex());
-    auto dc = findAs<DcObject>(hdc, ObjectKind::Dc);
-    if (!dc) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return FALSE;
+    {
+        std::lock_guard lk(tableMutex());
+        auto dc = findAs<DcObject>(hdc, ObjectKind::Dc);
+        if (!dc) {
+            SetLastError(ERROR_INVALID_HANDLE);
+            return FALSE;
+        }
+        if (dc->bitmap) dc->bitmap->selectedIn--;
+        eraseObject(reinterpret_cast<std::uintptr_t>(hdc));
     }
-    if (dc->bitmap) dc->bitmap->selectedIn--;
-    eraseObject(reinterpret_cast<std::uintptr_t>(hdc));
+    std::function<void(HDC)> hook;
+    {
+        std::lock_guard lk(dcDeletedHook().mutex);
+        hook = dcDeletedHook().hook;
+    }
+    if (hook) hook(hdc);
     return TRUE;
 }
 

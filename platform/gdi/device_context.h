@@ -6,6 +6,10 @@
 // SelectObject puts a bitmap or brush into it and returns the one it held (null on a bad
 // handle or kind). DeleteDC releases the DC, not the objects selected into it. BitBlt and
 // FillRect clip to the destination surface and return FALSE on a bad handle.
+// Whatever a layer above keeps per DC (text colours and modes) it drops through the
+// deleted-DC hook, which DeleteDC (and so ReleaseDC and EndPaint) calls.
+
+#include <functional>
 
 #include "platform/gdi/gdi_objects.h"
 #include "platform/win32/win32_types.h"
@@ -27,6 +31,12 @@ inline constexpr int kLogicalPixelsPerInch = 96;
 
 HDC CreateCompatibleDC(HDC hdc);
 BOOL DeleteDC(HDC hdc);
+
+namespace skyglass::platform::gdi {
+// Called with each DC that DeleteDC released, outside the object table's lock. One hook;
+// a later call replaces it.
+void setDcDeletedHook(std::function<void(HDC)> hook);
+}  // namespace skyglass::platform::gdi
 HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object);
 HGDIOBJ GetCurrentObject(HDC hdc, UINT kind);
 BOOL BitBlt(HDC dest, int x, int y, int cx, int cy, HDC src, int xSrc, int ySrc, DWORD rop);

@@ -167,6 +167,12 @@ bool applyLayerOptions(int& argc, char** argv, std::string* error) {
         ::setenv("SKYGLASS_STATE_ROOT", StateRoot::instance().root().c_str(), 1);
     } else if (const char* env = std::getenv("SKYGLASS_STATE_ROOT"); env && *env) {
         if (!applyStateRoot(env, "SKYGLASS_STATE_ROOT", error)) return false;
+    } else {
+        std::string why;
+        if (!StateRoot::instance().check(&why)) {
+            setError(error, why);
+            return false;
+        }
     }
     if (windows) {
         if (!applyWindows(*windows, "--windows", error)) return false;

@@ -3,6 +3,8 @@
 #include <map>
 #include <mutex>
 
+#include "platform/gdi/device_context.h"
+
 namespace {
 
 std::mutex g_mutex;
@@ -10,6 +12,14 @@ std::map<HDC, skyglass::platform::TextAttributes>& attributes() {
     static auto* map = new std::map<HDC, skyglass::platform::TextAttributes>();
     return *map;
 }
+
+// A deleted DC's attributes go with it: handles are not reused, so the map would otherwise
+// keep one entry for every DC a long run ever painted with.
+const bool g_dropsWithTheDc = [] {
+    skyglass::platform::gdi::setDcDeletedHook(
+        [](HDC hdc) { skyglass::platform::dropTextAttributes(hdc); });
+    return true;
+}();
 
 }  // namespace
 

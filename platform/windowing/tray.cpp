@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <mutex>
 
 #include "platform/windowing/message_queue.h"
@@ -13,7 +14,7 @@ namespace {
 
 std::mutex g_mutex;
 std::vector<TrayIconView> g_icons;
-std::vector<TrayCallRecord> g_calls;
+std::deque<TrayCallRecord> g_calls;
 int g_refusals = 0;
 
 std::vector<TrayIconView>::iterator findIcon(HWND hwnd, UINT id) {
@@ -37,7 +38,7 @@ std::vector<TrayIconView> trayIcons() {
 
 std::vector<TrayCallRecord> recordedTrayCalls() {
     std::lock_guard lk(g_mutex);
-    return g_calls;
+    return {g_calls.begin(), g_calls.end()};
 }
 
 void clearRecordedTrayCalls() {
@@ -160,6 +161,7 @@ BOOL Shell_NotifyIconA(DWORD message, PNOTIFYICONDATAA data) {
         }
         call.result = ok;
         g_calls.push_back(call);
+        while (g_calls.size() > kMaxTrayCalls) g_calls.pop_front();
     }
     if (change) backend().trayChanged(change->first, change->second);
     return call.result ? TRUE : FALSE;

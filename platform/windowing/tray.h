@@ -15,6 +15,7 @@
 // WM_LBUTTONUP; a double-click is down, up, WM_LBUTTONDBLCLK, up; a right click is
 // WM_RBUTTONDOWN then WM_RBUTTONUP (trayMouse below posts them).
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -69,7 +70,9 @@ struct TrayCallRecord {
 
 // The icons shown now, in the order they were added. Thread-safe.
 std::vector<TrayIconView> trayIcons();
-// Every call since the last clear, oldest first. Thread-safe.
+// The calls since the last clear, oldest first: the latest kMaxTrayCalls, so a program
+// that runs for weeks keeps a bounded record. Thread-safe.
+inline constexpr std::size_t kMaxTrayCalls = 4096;
 std::vector<TrayCallRecord> recordedTrayCalls();
 void clearRecordedTrayCalls();
 // Removes every icon without telling anyone (tests' set-up, or a tray host that

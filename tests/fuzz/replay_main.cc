@@ -1,7 +1,9 @@
 // Runs a fuzz target without libFuzzer: every file of the seed folder given, then
 // mutations of those seeds and random inputs from a fixed seed, so a run is repeatable.
+// A second argument sets how many inputs are generated (default 3000).
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -19,8 +21,9 @@ int main(int argc, char** argv) {
         }
     }
     for (const auto& s : seeds) LLVMFuzzerTestOneInput(s.data(), s.size());
+    const int generated = argc > 2 ? std::atoi(argv[2]) : 3000;
     std::mt19937 rng(12345);
-    for (int i = 0; i < 3000; ++i) {
+    for (int i = 0; i < generated; ++i) {
         std::vector<std::uint8_t> input;
         if (!seeds.empty() && i % 4 != 0) {
             input = seeds[rng() % seeds.size()];
@@ -40,6 +43,6 @@ int main(int argc, char** argv) {
         }
         LLVMFuzzerTestOneInput(input.data(), input.size());
     }
-    std::printf("%zu seeds and 3000 generated inputs ran clean\n", seeds.size());
+    std::printf("%zu seeds and %d generated inputs ran clean\n", seeds.size(), generated);
     return 0;
 }

@@ -4,12 +4,40 @@
 // And the keys as secrets: never in the console view, the driver's log or a message.
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/fsuid.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "platform/win32/registry_store.h"
+#include "platform/win32/state_root.h"
 
 #include "simdriver/sim_driver.h"
 #include "tests/monitor/pages_run.h"
 
 namespace monitor_test {
 namespace {
+
+struct StoreFaultState {
+    sqlite3* other = nullptr;
+    bool damaged = false;
+    rlimit oldLimit{};
+    void (*oldSignal)(int) = SIG_DFL;
+};
+
+std::string ReadWholeFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+using skyglass::platform::StateRoot;
+using skyglass::platform::automation::Automation;
 
 struct VersionCase {
     const char* name;
@@ -178,6 +206,131 @@ TEST_F(Secrets, TypedKeysAreShownByLengthOnlyOutsideTheBoxes) {
     }
     for (const auto& box : boxTexts()) EXPECT_EQ(box.find(key), std::string::npos);
 }
+
+// --- the registry store failing when Apply writes ------------------------------------------
+
+// A store fault put in place for one Apply and taken away again.
+struct StoreFault {
+    const char* name;
+    // What the one line on the error output says of the store.
+    const char* condition;
+    void (*arrange)(StoreFaultState& state, Automation& ui);
+    void (*undo)(StoreFaultState& state, Automation& ui);
+};
+
+class StoreFaults : public PagesRun, public ::testing::WithParamInterface<StoreFault> {};
+
+// The settings reach the driver, the screen stays as the design has it (registry writes
+// fail silently there), the failure is said once on the error output, the store is not
+// changed, and the next start saves again.
+TEST_P(StoreFaults, ApplyReachesTheDriverSaysSoAndTheNextStartSaves) {
+    const StoreFault& c = GetParam();
+    ASSERT_TRUE(open(WindowsVersion::Win2000));
+    const auto essidBefore = param("ESSID");
+    ASSERT_TRUE(essidBefore);
+    ASSERT_TRUE(showPage(PAGE_CONFIG));
+    ASSERT_TRUE(retype(IDC_CONFIG_SSID, "Workshop"));
+    driver().clearLog();
+
+    StoreFaultState state;
+    c.arrange(state, *ui);
+    const std::string storeBefore = ReadWholeFile(StateRoot::instance().registryFile());
+    ::testing::internal::CaptureStderr();
+    const bool applied = apply();
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    c.undo(state, *ui);
+    ASSERT_TRUE(applied);
+
+    int sets = 0;
+    for (const auto& entry : driver().log()) sets += entry.what == "set" && entry.oid == OID_PRIV_CONFIG;
+    EXPECT_EQ(sets, 1) << "the settings reached the driver";
+    EXPECT_EQ(simConfig().GetSsidText(), "Workshop");
+    EXPECT_TRUE(boxTexts().empty());
+    EXPECT_EQ(currentPage(), PAGE_STATUS);
+    EXPECT_EQ(said, std::string("The driver's parameters were not saved: the registry store ") +
+                        c.condition + "\n");
+    // Not made worse: a damaged file is left byte for byte for someone to look at; any
+    // other store still holds the value as it was.
+    if (state.damaged) {
+        EXPECT_TRUE(ReadWholeFile(StateRoot::instance().registryFile()) == storeBefore)
+            << "the damaged file is not changed";
+    } else {
+        ASSERT_TRUE(param("ESSID"));
+        EXPECT_EQ(param("ESSID")->text, essidBefore->text);
+    }
+    EXPECT_FALSE(thread->finished());
+
+    // The fault gone, the next start works and saves.
+    if (state.damaged) std::filesystem::remove(StateRoot::instance().registryFile());
+    EXPECT_EQ(closeNormally(), 0);
+    ASSERT_TRUE(open(WindowsVersion::Win2000));
+    ASSERT_TRUE(showPage(PAGE_CONFIG));
+    ASSERT_TRUE(retype(IDC_CONFIG_SSID, "Workshop"));
+    ::testing::internal::CaptureStderr();
+    ASSERT_TRUE(apply());
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    ASSERT_TRUE(param("ESSID"));
+    EXPECT_EQ(param("ESSID")->text, "Workshop");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StoreFaults,
+    ::testing::Values(
+        StoreFault{"LockedByAnotherWriter", "is locked by another program (error 170).",
+                   [](StoreFaultState& s, Automation&) {
+                       ASSERT_EQ(sqlite3_open(StateRoot::instance().registryFile().c_str(), &s.other),
+                                 SQLITE_OK);
+                       ASSERT_EQ(sqlite3_exec(s.other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr),
+                                 SQLITE_OK);
+                       skyglass::platform::RegistryStore::instance().setBusyTimeout(20);
+                   },
+                   [](StoreFaultState& s, Automation&) {
+                       sqlite3_exec(s.other, "ROLLBACK", nullptr, nullptr, nullptr);
+                       sqlite3_close(s.other);
+                       skyglass::platform::RegistryStore::instance().setBusyTimeout(2000);
+                   }},
+        // Read-only for the monitor's thread: the superuser writes through any mode bits, so
+        // its file system identity on that thread becomes "nobody" meanwhile.
+        StoreFault{"ReadOnly", "cannot be opened (error 1011).",
+                   [](StoreFaultState&, Automation& ui) {
+                       skyglass::platform::RegistryStore::instance().close();
+                       const auto root = StateRoot::instance().root();
+                       ::chmod(root.c_str(), 0555);
+                       ::chmod(StateRoot::instance().registryFile().c_str(), 0444);
+                       if (::geteuid() == 0) ui.onUiThread([] { ::setfsuid(65534); });
+                   },
+                   [](StoreFaultState&, Automation& ui) {
+                       if (::geteuid() == 0) ui.onUiThread([] { ::setfsuid(0); });
+                       skyglass::platform::RegistryStore::instance().close();
+                       ::chmod(StateRoot::instance().root().c_str(), 0700);
+                       ::chmod(StateRoot::instance().registryFile().c_str(), 0600);
+                   }},
+        StoreFault{"Damaged", "is damaged (error 1009).",
+                   [](StoreFaultState& s, Automation&) {
+                       s.damaged = true;
+                       skyglass::platform::RegistryStore::instance().close();  // folds the journal in
+                       const auto path = StateRoot::instance().registryFile();
+                       std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+                       file.seekp(100);  // the header stays, the pages after it are ruined
+                       const std::string junk(std::filesystem::file_size(path) - 100, '\x5a');
+                       file.write(junk.data(), static_cast<std::streamsize>(junk.size()));
+                   },
+                   [](StoreFaultState&, Automation&) {}},
+        // No room to grow any file past 4 KiB: the store's journal cannot take a page.
+        StoreFault{"DiskFull", "cannot be written (read-only, or the disk is full) (error 1013).",
+                   [](StoreFaultState& s, Automation&) {
+                       s.oldSignal = ::signal(SIGXFSZ, SIG_IGN);
+                       ::getrlimit(RLIMIT_FSIZE, &s.oldLimit);
+                       rlimit limit = s.oldLimit;
+                       limit.rlim_cur = 4096;
+                       ::setrlimit(RLIMIT_FSIZE, &limit);
+                   },
+                   [](StoreFaultState& s, Automation&) {
+                       ::setrlimit(RLIMIT_FSIZE, &s.oldLimit);
+                       ::signal(SIGXFSZ, s.oldSignal);
+                       skyglass::platform::RegistryStore::instance().close();
+                   }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace monitor_test

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 
 #include "adapter/driver_codes.h"
@@ -602,6 +603,53 @@ TEST_F(MonitorRun, DialogOpensWithItsTabsTitleAndAdapterList) {
     ASSERT_TRUE(ui->chooseMenu("About..."));
     EXPECT_EQ(ui->describe(read([] { return g_pMainDialog->m_tabPages.GetSafeHwnd(); })).selection,
               PAGE_ABOUT);
+}
+
+// Language files that are damaged, binary, made of very long lines, or gone between two
+// lookups: the monitor keeps running, its icon stays, every page opens, and each text is
+// what the file still says (cut to 1999 characters) or its default.
+TEST_F(MonitorRun, DamagedLanguageFilesLeaveTheMonitorWorking) {
+    std::mt19937 random(21);
+    std::string binary;
+    for (int i = 0; i < 8192; ++i) binary += static_cast<char>(random());
+    struct Case {
+        const char* name;
+        std::string file;
+        bool removedAfterStart;
+        std::string title;
+    };
+    const std::string header = "[Languages]\nLanguage-1=English\n[English]\n";
+    const Case cases[] = {
+        {"binary after the texts", header + "DlgTitle=Found\n" + binary, false, "Found"},
+        {"binary before the texts", binary + "\n" + header + "DlgTitle=Found\n", false, "Found"},
+        {"malformed lines", "[Languages\nLanguage-1\n=English\n]\n[[English]\n" + header +
+                                "Tab1\n=x\n[\nDlgTitle=Kept\n",
+         false, "Kept"},
+        {"very long lines", header + std::string(200000, 'x') + "\nDlgTitle=" +
+                                std::string(5000, 'T') + "\r\n" + std::string(70000, '[') + "\n",
+         false, std::string(1999, 'T')},
+        {"gone after the start", header + "DlgTitle=Before\n", true,
+         "Solvane QX300 USB Adapter Utility"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        folder.writeFile("res/Wlan.ini", c.file);
+        ASSERT_TRUE(start());
+        ui->advance(2 * kTick);
+        ASSERT_EQ(icons().size(), 1u);
+        if (c.removedAfterStart) std::filesystem::remove(folder.folder() / "res" / "Wlan.ini");
+        ASSERT_TRUE(ui->trayDoubleClick());
+        ASSERT_TRUE(dialogOpen());
+        EXPECT_EQ(ui->text(ui->activeDialog()), c.title);
+        HWND tabs = ui->control(IDC_PAGE_TAB);
+        for (int page = PAGE_STATUS; page <= PAGE_ABOUT; ++page) {
+            ASSERT_TRUE(ui->pick(tabs, page)) << page;
+            ui->advance(kTick);
+        }
+        EXPECT_FALSE(thread->finished());
+        EXPECT_EQ(icons().size(), 1u);
+        EXPECT_EQ(closeNormally(), 0);
+    }
 }
 
 }  // namespace

@@ -522,4 +522,63 @@ TEST_F(SurveyRun, ExitFromTheTrayDuringASurveyEndsTheProgram) {
     EXPECT_TRUE(icons().empty());
 }
 
+// The adapter lost in the middle of a survey being followed: unplugged, or the driver's
+// connection dropped at a poll. The monitor stays, the user learns it at once, and with the
+// adapter back the icon returns and a new survey lists every network again.
+TEST_F(SurveyRun, TheAdapterLostDuringASurveyLeavesTheMonitorAndTheNextSurveyWorks) {
+    enum class Loss { kUnplug, kDrop };
+    struct Case {
+        const char* name;
+        Loss loss;
+    };
+    for (const Case& c : {Case{"unplugged", Loss::kUnplug}, Case{"connection dropped", Loss::kDrop}}) {
+        SCOPED_TRACE(c.name);
+        startWith(AdapterLine(2));
+        openSurveyPage();
+        fault(OID_PRIV_SURVEY_STATE, Fault::Kind::kValue, {0});
+        postRescan();
+        Sleep(2500);
+        ASSERT_TRUE(following());
+        driver().clearFaults(kAdapter);
+        if (c.loss == Loss::kUnplug) {
+            ASSERT_TRUE(driver().unplug(kAdapter));
+        } else {
+            fault(OID_PRIV_SURVEY_STATE, Fault::Kind::kDrop, {}, 1);
+        }
+        Sleep(3 * kTick);
+        ui->waitIdle();
+        if (c.loss == Loss::kUnplug) {
+            // The poll finds the adapter gone and closes the dialog; the page's end tries
+            // the cancel, which the missing adapter refuses, and says so.
+            EXPECT_FALSE(dialogOpen());
+            EXPECT_FALSE(following());
+            EXPECT_TRUE(icons().empty());
+            EXPECT_EQ(messages(), std::vector<std::string>{"Failed to cancel Site Survey"});
+        } else {
+            // The poll's state read failed: said, and the page waits for the user's cancel.
+            EXPECT_TRUE(dialogOpen());
+            EXPECT_TRUE(following());
+            EXPECT_EQ(icons().size(), 1u) << "the next poll reached the driver again";
+            EXPECT_EQ(messages(), std::vector<std::string>{"Failed to get Site Survey state"});
+        }
+        ASSERT_FALSE(thread->finished()) << "the monitor stays";
+
+        if (c.loss == Loss::kUnplug) {
+            ASSERT_TRUE(driver().plug(kAdapter));
+        }
+        ui->clearMessageBoxes();
+        ui->advance(3 * kTick);
+        EXPECT_EQ(icons().size(), 1u);
+        if (dialogOpen()) {
+            ASSERT_TRUE(ui->click(dialogCancel()));
+        }
+        openSurveyPage();
+        rescan();
+        EXPECT_EQ(rows().size(), 5u);
+        EXPECT_TRUE(messages().empty());
+        ASSERT_TRUE(ui->click(dialogCancel()));
+        EXPECT_EQ(closeNormally(), 0);
+    }
+}
+
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <thread>
 
 #include "platform/win32/state_root.h"
@@ -146,6 +147,82 @@ TEST_F(ServiceTest, PeerOfAnotherUserIsRefused) {
     EXPECT_NE(error.find("another user"), std::string::npos) << error;
     EXPECT_EQ(m_service->refusedPeers(), 1u);
     EXPECT_EQ(m_driver.log().size(), 0u) << "nothing reached the driver";
+}
+
+// A client that connects and says nothing is closed after the greeting time with an error
+// frame; meanwhile and afterwards the service serves everyone else.
+TEST_F(ServiceTest, AClientThatSaysNothingIsClosedAndOthersAreServed) {
+    ServiceOptions options;
+    options.greetingTimeoutMs = 200;
+    options.maxConnections = 3;
+    startService(options);
+    std::vector<int> silent;
+    for (int i = 0; i < 2; ++i) silent.push_back(rawConnect(m_service->socketPath()));
+    EXPECT_TRUE(serviceAnswers()) << "a program is served beside the silent ones";
+    for (int fd : silent) {
+        ASSERT_GE(fd, 0);
+        std::vector<wire::Frame> frames;
+        wire::FrameReader reader;
+        wire::Frame f;
+        // Waits for the service's close (bounded by the read's own limit, not a sleep).
+        while (w32n::net::readFrame(fd, reader, &f, 5000, nullptr)) frames.push_back(f);
+        ::close(fd);
+        ASSERT_EQ(frames.size(), 1u);
+        EXPECT_EQ(frames[0].kind, wire::kError | wire::kReplyBit);
+    }
+    EXPECT_EQ(m_service->silentClients(), 2u);
+    EXPECT_TRUE(serviceAnswers());
+    // An idle program that has spoken stays connected.
+    w32n::SocketTransport client(m_service->socketPath(), 5000);
+    std::string error;
+    ASSERT_TRUE(client.connect(&error)) << error;
+    EXPECT_EQ(m_service->silentClients(), 2u);
+}
+
+// The same refusal as above with a real second user: a child process that runs as "nobody"
+// reaches the socket (its folder opened up for the test) and is refused by its user id.
+TEST_F(ServiceTest, APeerRunningAsAnotherUserIsRefused) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs the superuser to run a child as another user";
+    startService();
+    const std::string path = m_service->socketPath();
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    const std::string root = std::filesystem::path(folder).parent_path().string();
+    ASSERT_EQ(::chmod(root.c_str(), 0711), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), 0711), 0);
+    ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
+    int results[2];
+    ASSERT_EQ(::pipe(results), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(90);
+        int fd = rawConnect(path);
+        if (fd < 0) ::_exit(91);
+        wire::FrameReader reader;
+        wire::Frame f;
+        int kinds[2] = {-1, 0};
+        if (w32n::net::readFrame(fd, reader, &f, 5000, nullptr)) kinds[0] = f.kind;
+        kinds[1] = w32n::net::readFrame(fd, reader, &f, 5000, nullptr) ? 1 : 0;
+        if (::write(results[1], kinds, sizeof kinds) != sizeof kinds) ::_exit(92);
+        ::_exit(0);
+    }
+    ::close(results[1]);
+    int kinds[2] = {};
+    const bool got = ::read(results[0], kinds, sizeof kinds) == sizeof kinds;
+    ::close(results[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ::chmod(path.c_str(), 0600);
+    ::chmod(folder.c_str(), 0700);
+    ::chmod(root.c_str(), 0700);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    ASSERT_TRUE(got);
+    EXPECT_EQ(kinds[0], wire::kError | wire::kReplyBit) << "an error frame first";
+    EXPECT_EQ(kinds[1], 0) << "then the close";
+    EXPECT_EQ(m_service->refusedPeers(), 1u);
+    EXPECT_EQ(m_driver.log().size(), 0u) << "nothing reached the driver";
+    EXPECT_TRUE(serviceAnswers());
 }
 
 struct BadFrame {

@@ -1,6 +1,9 @@
 #include "platform/win32/layer_options.h"
 
 #include <gtest/gtest.h>
+#include <sys/fsuid.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -135,6 +138,90 @@ TEST_F(LayerOptionsTest, BadValuesAreReportedClearly) {
     }
     EXPECT_EQ(windowsVersion(), m_version);  // nothing bad was applied
     EXPECT_EQ(StateRoot::instance().root(), m_root.path());
+}
+
+// A state root that is not ours or cannot be written is refused with a message naming it,
+// before anything is written into it or anywhere else: the root in use stays.
+TEST_F(LayerOptionsTest, AStateRootOfAnotherUserOrNotWritableIsRefused) {
+    const bool superuser = ::geteuid() == 0;
+    const fs::path base = m_root.path() / "roots";
+    fs::create_directories(base);
+    struct Case {
+        const char* name;
+        fs::path root;          // given as the state root
+        fs::path untouched;     // a folder that must stay exactly as it was
+        const char* why;
+        bool fromEnvironment = false;
+        bool asNobody = false;  // on this thread, without the superuser's rights
+    };
+    std::vector<Case> cases;
+    // Someone else's folder: the superuser hands one over; anyone else meets "/".
+    fs::path foreign = superuser ? base / "foreign" : fs::path("/");
+    if (superuser) {
+        fs::create_directories(foreign);
+        ::chmod(foreign.c_str(), 0755);
+        ASSERT_EQ(::chown(foreign.c_str(), 65534, 65534), 0);
+    }
+    cases.push_back({"another user's root", foreign, foreign, "belongs to another user"});
+    cases.push_back({"the same from the environment", foreign, foreign, "belongs to another user",
+                     true});
+    if (superuser) {
+        const fs::path withRun = base / "foreign-run";
+        fs::create_directories(withRun / "run");
+        ::chmod((withRun / "run").c_str(), 0755);
+        ASSERT_EQ(::chown((withRun / "run").c_str(), 65534, 65534), 0);
+        cases.push_back({"another user's run folder", withRun, withRun / "run",
+                         "belongs to another user"});
+    }
+    const fs::path elsewhere = base / "elsewhere";
+    fs::create_directories(elsewhere);
+    ::chmod(elsewhere.c_str(), 0755);
+    const fs::path linked = base / "linked";
+    fs::create_directories(linked);
+    fs::create_directory_symlink(elsewhere, linked / "windows");
+    cases.push_back({"a link for its windows folder", linked, elsewhere, "something else has that name"});
+    const fs::path closed = base / "closed";
+    fs::create_directories(closed);
+    ::chmod(closed.c_str(), 0555);
+    cases.push_back({"a folder that cannot be written", closed / "root", closed, "cannot create folder",
+                     false, true});
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        struct stat before {};
+        ASSERT_EQ(::stat(c.untouched.c_str(), &before), 0);
+        std::vector<fs::path> childrenBefore;
+        for (const auto& e : fs::directory_iterator(c.untouched)) childrenBefore.push_back(e.path());
+
+        std::string error;
+        bool applied;
+        if (c.fromEnvironment) {
+            ::setenv("SKYGLASS_STATE_ROOT", c.root.c_str(), 1);
+            CommandLine line{"skyglass"};
+            applied = applyLayerOptions(line.argc, line.argv(), &error);
+            ::unsetenv("SKYGLASS_STATE_ROOT");
+        } else {
+            CommandLine line{"skyglass", "--state-root=" + c.root.string()};
+            if (c.asNobody && superuser) ::setfsuid(65534);
+            applied = applyLayerOptions(line.argc, line.argv(), &error);
+            if (c.asNobody && superuser) ::setfsuid(0);
+        }
+        EXPECT_FALSE(applied);
+        EXPECT_NE(error.find(c.fromEnvironment ? "SKYGLASS_STATE_ROOT" : "--state-root"),
+                  std::string::npos)
+            << error;
+        EXPECT_NE(error.find(c.why), std::string::npos) << error;
+        EXPECT_EQ(StateRoot::instance().root(), m_root.path()) << "the root in use stays";
+
+        struct stat after {};
+        ASSERT_EQ(::stat(c.untouched.c_str(), &after), 0);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(after.st_uid, before.st_uid);
+        std::vector<fs::path> childrenAfter;
+        for (const auto& e : fs::directory_iterator(c.untouched)) childrenAfter.push_back(e.path());
+        EXPECT_EQ(childrenAfter.size(), childrenBefore.size()) << "nothing written into it";
+    }
+    ::chmod(closed.c_str(), 0700);
 }
 
 TEST_F(LayerOptionsTest, OtherConsumersTakeTheirOwnOptionsTheSameWay) {
