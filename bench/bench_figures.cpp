@@ -34,23 +34,7 @@ using bench_support::interleave;
 
 namespace {
 
-// A temporary current folder for the life of the object.
-class TempFolder {
-  public:
-    TempFolder() : m_previous(fs::current_path()) {
-        std::string pattern = (fs::temp_directory_path() / "skyglass-bench-XXXXXX").string();
-        m_path = ::mkdtemp(pattern.data());
-        SetCurrentDirectoryA(m_path.c_str());
-    }
-    ~TempFolder() {
-        SetCurrentDirectoryA(m_previous.c_str());
-        fs::remove_all(m_path);
-    }
-    const fs::path& path() const { return m_path; }
-
-  private:
-    fs::path m_previous, m_path;
-};
+using bench_support::TempFolder;
 
 // A language file of two languages of 300 keys each, the monitor's shape.
 std::string languageText() {

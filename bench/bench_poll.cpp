@@ -22,25 +22,9 @@
 
 namespace {
 
+using bench_support::TempFolder;
+
 namespace fs = std::filesystem;
-
-// A temporary current folder for the life of the object.
-class TempFolder {
-  public:
-    TempFolder() : m_previous(fs::current_path()) {
-        std::string pattern = (fs::temp_directory_path() / "skyglass-bench-XXXXXX").string();
-        m_path = mkdtemp(pattern.data());
-        SetCurrentDirectoryA(m_path.c_str());
-    }
-    ~TempFolder() {
-        SetCurrentDirectoryA(m_previous.c_str());
-        fs::remove_all(m_path);
-    }
-    const fs::path& path() const { return m_path; }
-
-  private:
-    fs::path m_previous, m_path;
-};
 
 void BM_PollTick(benchmark::State& state) {
     skyglass::platform::headless::TestDesktop desktop;

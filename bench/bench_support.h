@@ -4,15 +4,41 @@
 
 #include <benchmark/benchmark.h>
 
+#include <stdlib.h>
+
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/afx/afx.h"
 #include "platform/backends/headless/headless_backend.h"
+#include "platform/win32/paths.h"
 
 namespace bench_support {
+
+// A temporary current folder for the life of the object (through SetCurrentDirectoryA,
+// which the profile calls follow).
+class TempFolder {
+  public:
+    TempFolder() : m_previous(std::filesystem::current_path()) {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "skyglass-bench-XXXXXX").string();
+        m_path = ::mkdtemp(pattern.data());
+        SetCurrentDirectoryA(m_path.c_str());
+    }
+    ~TempFolder() {
+        SetCurrentDirectoryA(m_previous.c_str());
+        std::filesystem::remove_all(m_path);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    const std::filesystem::path& path() const { return m_path; }
+
+  private:
+    std::filesystem::path m_previous, m_path;
+};
 
 inline void useHeadless() {
     static bool done = [] {

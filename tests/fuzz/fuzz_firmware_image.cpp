@@ -19,6 +19,7 @@
 #include <string>
 #include <string_view>
 
+#include "tests/fuzz/fuzz_support.h"
 #include "adapter/driver_codes.h"
 #include "fwupgrade/upgrade_app.h"
 #include "fwupgrade/upgrade_ids.h"
@@ -38,24 +39,11 @@ using skyglass::simdriver::Scenario;
 
 namespace {
 
-void check(bool ok) {
-    if (!ok) std::abort();
-}
+using fuzz_support::check;
 
 // One folder for the whole run, the current folder (the utility reads ".\res\dfu.oem"
 // from it; there is none, so every text is its default).
-const std::filesystem::path& folder() {
-    static const std::filesystem::path made = [] {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "skyglass-fuzz-XXXXXX").string();
-        const char* dir = ::mkdtemp(pattern.data());
-        if (!dir) std::abort();
-        std::filesystem::current_path(dir);
-        std::atexit([] { std::filesystem::remove_all(folder()); });
-        return std::filesystem::path(dir);
-    }();
-    return made;
-}
+const std::filesystem::path& folder() { return fuzz_support::scratchFolder(); }
 
 std::string writeImage(std::string_view bytes) {
     const auto path = folder() / "image.rom";

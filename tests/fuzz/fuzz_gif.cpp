@@ -4,14 +4,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "tests/fuzz/fuzz_support.h"
 #include "monitor/gif_parser.h"
 #include "platform/win32/global_memory.h"
 
 namespace {
 
-void check(bool ok) {
-    if (!ok) std::abort();
-}
+using fuzz_support::check;
 
 int countImages(CGifParser& p) {
     p.RewindToFirstBlock();

@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "tests/fuzz/fuzz_support.h"
 #include "monitor/language_file.h"
 #include "platform/win32/profile_document.h"
 
@@ -22,25 +23,11 @@ using skyglass::platform::ProfileDocument;
 
 namespace {
 
-void check(bool ok) {
-    if (!ok) std::abort();
-}
+using fuzz_support::check;
 
 // One folder for the whole run; each input replaces the file (a new inode, so the
 // profile cache never mistakes it for the previous one).
-const std::filesystem::path& folder() {
-    static const std::filesystem::path made = [] {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "skyglass-fuzz-XXXXXX").string();
-        const char* dir = ::mkdtemp(pattern.data());
-        if (!dir) std::abort();
-        std::filesystem::create_directories(std::filesystem::path(dir) / "res");
-        std::filesystem::current_path(dir);
-        std::atexit([] { std::filesystem::remove_all(folder()); });
-        return std::filesystem::path(dir);
-    }();
-    return made;
-}
+const std::filesystem::path& folder() { return fuzz_support::scratchFolder("res"); }
 
 void writeFile(std::string_view text) {
     const auto target = folder() / "res" / "Wlan.ini";

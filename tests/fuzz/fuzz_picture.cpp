@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "tests/fuzz/fuzz_support.h"
 #include "platform/gdi/gdi.h"
 #include "platform/win32/global_memory.h"
 
@@ -11,9 +12,7 @@ using namespace skyglass::platform::gdi;
 
 namespace {
 
-void check(bool ok) {
-    if (!ok) std::abort();
-}
+using fuzz_support::check;
 
 HDC target() {
     static HDC dc = [] {

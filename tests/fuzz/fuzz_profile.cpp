@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/fuzz/fuzz_support.h"
 #include "platform/win32/profile_document.h"
 
 using skyglass::platform::ProfileDocument;
@@ -14,9 +15,7 @@ using skyglass::platform::trimBlanks;
 
 namespace {
 
-void check(bool ok) {
-    if (!ok) std::abort();
-}
+using fuzz_support::check;
 
 // Names the writer accepts (the profile calls refuse the others).
 bool writableSection(std::string_view s) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/fuzz/fuzz_support.h"
 #include "platform/automation/script_runner.h"
 
 using skyglass::platform::automation::parseScript;
@@ -12,9 +13,7 @@ using skyglass::platform::automation::ScriptCommand;
 
 namespace {
 
-void check(bool ok) {
-    if (!ok) std::abort();
-}
+using fuzz_support::check;
 
 // The parser marks a quoted word with a leading \x01.
 std::string writeWord(const std::string& w) {
