@@ -15,6 +15,7 @@
 #include "monitor/monitor_ids.h"
 #include "monitor/monitor_resources.h"
 #include "monitor/skyglass_app.h"
+#include "bench/bench_support.h"
 #include "platform/automation/automation.h"
 #include "platform/win32/paths.h"
 #include "platform/backends/headless/test_desktop.h"
