@@ -4,8 +4,8 @@
 #include <gtk/gtk.h>
 #include <stdio.h>
 
-static void embedded(GObject* icon, GParamSpec* spec, gpointer data) {
-    (void)spec;
+static void embedded(GObject* icon, GParamSpec* property, gpointer data) {
+    (void)property;
     (void)data;
     G_GNUC_BEGIN_IGNORE_DEPRECATIONS
     gboolean in_tray = gtk_status_icon_is_embedded(GTK_STATUS_ICON(icon));
