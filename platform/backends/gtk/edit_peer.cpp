@@ -71,11 +71,12 @@ void EditPeer::mirror(unsigned aspects) {
 void EditPeer::showText(const WindowRecord& r) {
     if (m_entry) {
         const char* shown = gtk_entry_get_text(GTK_ENTRY(m_entry));
-        if (r.text == (shown ? shown : "")) return;
+        std::string text = gtkText(r.text);
+        if (text == (shown ? shown : "")) return;
         int cursor = gtk_editable_get_position(GTK_EDITABLE(m_entry));
-        gtk_entry_set_text(GTK_ENTRY(m_entry), r.text.c_str());
+        gtk_entry_set_text(GTK_ENTRY(m_entry), text.c_str());
         // Where the person was typing, as far as the new text reaches.
-        int length = static_cast<int>(g_utf8_strlen(r.text.c_str(), -1));
+        int length = static_cast<int>(g_utf8_strlen(text.c_str(), -1));
         bool focused = gtk_widget_has_focus(m_entry);
         gtk_editable_set_position(GTK_EDITABLE(m_entry),
                                   focused ? std::min(cursor + 1, length) : 0);
@@ -91,6 +92,7 @@ void EditPeer::showText(const WindowRecord& r) {
         for (size_t i = 0; i < r.text.size(); ++i)
             if (!(r.text[i] == '\r' && i + 1 < r.text.size() && r.text[i + 1] == '\n'))
                 text += r.text[i];
+        text = gtkText(text);
         bool same = shown && text == shown;
         g_free(shown);
         if (!same) gtk_text_buffer_set_text(buffer, text.c_str(), -1);
@@ -106,15 +108,24 @@ void EditPeer::select(int start, int end) {
     act(a);
 }
 
+std::string EditPeer::layerText() const {
+    const WindowRecord* r = record();
+    return r ? r->text : std::string();
+}
+
 void EditPeer::typed(int position, const std::string& text) {
-    // Characters go in at the layer's caret: put it where the person typed first.
-    select(position, position);
+    // Characters go in at the layer's caret: put it where the person typed first. GTK
+    // counts characters, the layer bytes; a character's bytes go one WM_CHAR each, and
+    // the box takes the character once it is whole.
+    int at = layerOffset(layerText(), position);
+    select(at, at);
     for (char c : text) postChar(m_hwnd, c);
 }
 
 void EditPeer::deleted(int start, int end) {
     if (end <= start) return;
-    select(start, end);
+    std::string text = layerText();
+    select(layerOffset(text, start), layerOffset(text, end));
     postKey(m_hwnd, VK_DELETE);
 }
 
@@ -126,7 +137,13 @@ void EditPeer::showCaret() {
     if (auto it = d.extra.find("selection"); it != d.extra.end())
         std::sscanf(it->second.c_str(), "%d-%d", &selStart, &selEnd);
     auto block = quiet();
-    // The layer counts bytes; the characters of the layer's text are single bytes.
+    // The layer counts bytes, GTK characters.
+    std::string text = layerText();
+    caret = gtkOffset(text, caret);
+    if (selStart >= 0) {
+        selStart = gtkOffset(text, selStart);
+        selEnd = gtkOffset(text, selEnd);
+    }
     if (selStart >= 0 && selEnd > selStart)
         gtk_editable_select_region(GTK_EDITABLE(m_entry), caret == selStart ? selEnd : selStart,
                                    caret);
@@ -144,7 +161,8 @@ void EditPeer::onCursorMoved(GObject* object, GParamSpec*, gpointer self) {
     // The layer's selection runs from `index` to `value`, the caret at `value`.
     int caret = gtk_editable_get_position(editable);
     if (caret == start && end != start) std::swap(start, end);
-    peer->select(start, end);
+    std::string text = peer->layerText();
+    peer->select(layerOffset(text, start), layerOffset(text, end));
 }
 
 void EditPeer::onInsert(GtkEditable* editable, gchar* text, gint length, gint* position,

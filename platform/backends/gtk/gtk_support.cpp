@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/win32/char_set.h"
 #include "platform/win32/sync.h"
 
 namespace skyglass::platform::gtkbackend {
@@ -98,6 +99,20 @@ void trace(const std::string& line) {
     std::fflush(stderr);
 }
 
+std::string gtkText(const std::string& text) {
+    return charset::validUtf8(text);
+}
+
+int layerOffset(const std::string& layerText, int gtkChars) {
+    if (gtkChars < 0) return static_cast<int>(layerText.size());
+    return static_cast<int>(charset::byteOffset(layerText, static_cast<std::size_t>(gtkChars)));
+}
+
+int gtkOffset(const std::string& layerText, int layerBytes) {
+    if (layerBytes < 0) return 0;
+    return static_cast<int>(charset::charsBefore(layerText, static_cast<std::size_t>(layerBytes)));
+}
+
 std::string mnemonicText(const std::string& text) {
     std::string out;
     out.reserve(text.size() + 4);
@@ -116,7 +131,7 @@ std::string mnemonicText(const std::string& text) {
             out += c;
         }
     }
-    return out;
+    return gtkText(out);
 }
 
 std::string plainText(const std::string& text) {
@@ -132,7 +147,7 @@ std::string plainText(const std::string& text) {
         }
         out += text[i];
     }
-    return out;
+    return gtkText(out);
 }
 
 SignalBlock::SignalBlock(std::initializer_list<gpointer> instances, gpointer data)

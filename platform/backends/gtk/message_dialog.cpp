@@ -75,10 +75,10 @@ int runMessageDialog(const MessageBoxRequest& request) {
     if (GtkPeer* owner = GtkPeer::of(request.owner)) parent = owner->toplevelWindow();
     if (parent && !gtk_widget_get_visible(GTK_WIDGET(parent))) parent = nullptr;
     GtkWidget* dialog = gtk_message_dialog_new(parent, GTK_DIALOG_MODAL, messageType(request.type),
-                                               GTK_BUTTONS_NONE, "%s", request.text.c_str());
+                                               GTK_BUTTONS_NONE, "%s", gtkText(request.text).c_str());
     if (!dialog) return 0;
     g_object_ref_sink(dialog);
-    gtk_window_set_title(GTK_WINDOW(dialog), request.caption.c_str());
+    gtk_window_set_title(GTK_WINDOW(dialog), gtkText(request.caption).c_str());
     auto buttons = buttonsOf(request.type);
     Answer answer;
     for (const auto& b : buttons) {

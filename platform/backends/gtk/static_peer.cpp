@@ -85,7 +85,7 @@ void StaticPeer::showText(const WindowRecord& r) {
     bool statusBar = r.cls && r.cls->kind == WindowKind::StatusBar;
     if (statusBar || (r.style & SS_NOPREFIX)) {
         gtk_label_set_use_underline(label, FALSE);
-        gtk_label_set_text(label, text.c_str());
+        gtk_label_set_text(label, gtkText(text).c_str());
     } else {
         gtk_label_set_text_with_mnemonic(label, mnemonicText(text).c_str());
     }
