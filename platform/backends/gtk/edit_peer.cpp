@@ -35,6 +35,7 @@ GtkWidget* EditPeer::build() {
     connect(m_entry, "delete-text", G_CALLBACK(&EditPeer::onDelete));
     connect(m_entry, "notify::cursor-position", G_CALLBACK(&EditPeer::onCursorMoved));
     connect(m_entry, "notify::selection-bound", G_CALLBACK(&EditPeer::onCursorMoved));
+    connect(m_entry, "focus-out-event", G_CALLBACK(&EditPeer::onFocusOut), true);
     return m_entry;
 }
 
@@ -130,7 +131,11 @@ void EditPeer::deleted(int start, int end) {
 }
 
 void EditPeer::showCaret() {
-    if (!m_entry || !gtk_widget_has_focus(m_entry)) return;
+    if (!m_entry) return;
+    if (!gtk_widget_has_focus(m_entry)) {
+        hideSelection();
+        return;
+    }
     ControlDescription d = describeControl(m_hwnd);
     int caret = 0, selStart = -1, selEnd = -1;
     if (auto it = d.extra.find("caret"); it != d.extra.end()) caret = std::atoi(it->second.c_str());
@@ -149,6 +154,20 @@ void EditPeer::showCaret() {
                                    caret);
     else
         gtk_editable_set_position(GTK_EDITABLE(m_entry), caret);
+}
+
+void EditPeer::hideSelection() {
+    // A box without the focus shows no selection, as the original's did (no
+    // ES_NOHIDESEL); the layer keeps it for when the focus comes back.
+    if (!m_entry || !gtk_editable_get_selection_bounds(GTK_EDITABLE(m_entry), nullptr, nullptr))
+        return;
+    auto block = quiet();
+    gtk_editable_select_region(GTK_EDITABLE(m_entry), 0, 0);
+}
+
+gboolean EditPeer::onFocusOut(GtkWidget*, GdkEvent*, gpointer self) {
+    static_cast<EditPeer*>(self)->hideSelection();
+    return FALSE;
 }
 
 void EditPeer::onCursorMoved(GObject* object, GParamSpec*, gpointer self) {

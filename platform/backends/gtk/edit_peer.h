@@ -30,6 +30,8 @@ class EditPeer final : public GtkPeer {
                                gpointer self);
     static void onBufferDelete(GtkTextBuffer*, GtkTextIter* start, GtkTextIter* end, gpointer self);
     static void onCursorMoved(GObject*, GParamSpec*, gpointer self);
+    static gboolean onFocusOut(GtkWidget*, GdkEvent*, gpointer self);
+    void hideSelection();
     void select(int start, int end);
     void typed(int position, const std::string& text);
     void deleted(int start, int end);
