@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -349,6 +351,95 @@ TEST_F(GtkBackendTest, TypingGoesThroughTheLayersEditRules) {
     control<CEdit>(IDC_EDIT)->GetWindowText(text);
     EXPECT_EQ(std::string(text), "bcde");
     EXPECT_EQ(inspect::shown(edit).text, "bcde");
+}
+
+// GTK counts characters, the layer bytes of UTF-8: typing, deleting and the caret map
+// between the two, and bytes that start no character are shown, one each, as U+FFFD.
+TEST_F(GtkBackendTest, NonAsciiTextMapsCharactersToTheLayersBytes) {
+    HWND edit = item(IDC_EDIT);
+    auto* box = control<CEdit>(IDC_EDIT);
+    auto layerText = [&] {
+        CString text;
+        box->GetWindowText(text);
+        return std::string(text);
+    };
+    ASSERT_TRUE(inspect::type(edit, 0, "Caf\xC3\xA9 \xC3\x91" "and\xC3\xBA"));
+    settle();
+    EXPECT_EQ(layerText(), "Caf\xC3\xA9 \xC3\x91" "and\xC3\xBA");
+    EXPECT_EQ(inspect::shown(edit).text, "Caf\xC3\xA9 \xC3\x91" "and\xC3\xBA");
+    EXPECT_EQ(inspect::shown(edit).caret, 10) << "ten characters, thirteen bytes";
+    // After the "é" (GTK's 4), not inside it (the layer's 4).
+    ASSERT_TRUE(inspect::type(edit, 4, "s"));
+    settle();
+    EXPECT_EQ(layerText(), "Caf\xC3\xA9s \xC3\x91" "and\xC3\xBA");
+    EXPECT_EQ(inspect::shown(edit).caret, 5);
+    // Deleting the "é" and the "Ñ" as GTK's characters removes their bytes whole.
+    ASSERT_TRUE(inspect::erase(edit, 3, 4));
+    settle();
+    ASSERT_TRUE(inspect::erase(edit, 5, 6));
+    settle();
+    EXPECT_EQ(layerText(), "Cafs and\xC3\xBA");
+    // Select all and delete, as a person's select-all and Backspace: nothing stays.
+    ASSERT_TRUE(inspect::erase(edit, 0, -1));
+    settle();
+    EXPECT_EQ(layerText(), "");
+    // Text from code with a byte that starts no character (a Latin-1 "é").
+    box->SetWindowText("Caf\xE9!");
+    settle();
+    EXPECT_EQ(inspect::shown(edit).text, "Caf\xEF\xBF\xBD!");
+    ASSERT_TRUE(inspect::type(edit, 5, "?"));
+    settle();
+    EXPECT_EQ(layerText(), "Caf\xE9!?");
+    // A combo box's entries and a static's text reach GTK as valid UTF-8 too.
+    auto* combo = control<CComboBox>(IDC_COMBO);
+    combo->AddString("Caf\xC3\xA9");
+    combo->AddString("Caf\xE9");
+    control<CStatic>(IDC_LABEL)->SetWindowText("Gr\xC3\xBC\xC3\x9F" "e \xFC");
+    settle();
+    auto c = inspect::shown(item(IDC_COMBO));
+    EXPECT_EQ(c.items, (std::vector<std::string>{"Caf\xC3\xA9", "Caf\xEF\xBF\xBD"}));
+    EXPECT_EQ(inspect::shown(item(IDC_LABEL)).text, "Gr\xC3\xBC\xC3\x9F" "e \xEF\xBF\xBD");
+}
+
+// Runs in the light theme with the others, and alone with GTK_THEME=Adwaita:dark
+// (e2e_gtk_backend_dark_theme): the layer's system colours are the running theme's, and
+// a colour the program chose stays readable on them.
+TEST_F(GtkBackendTest, SystemColoursComeFromTheRunningTheme) {
+    auto lum = [](COLORREF c) {
+        auto lin = [](int v) {
+            double s = v / 255.0;
+            return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * lin(GetRValue(c)) + 0.7152 * lin(GetGValue(c)) + 0.0722 * lin(GetBValue(c));
+    };
+    auto contrast = [&](COLORREF a, COLORREF b) {
+        double la = lum(a), lb = lum(b);
+        return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+    };
+    const char* theme = std::getenv("GTK_THEME");
+    bool dark = theme && std::string(theme).find(":dark") != std::string::npos;
+    COLORREF face = GetSysColor(COLOR_BTNFACE);
+    if (dark) {
+        EXPECT_LT(lum(face), 0.1) << "a dark theme's window background";
+        EXPECT_LT(lum(GetSysColor(COLOR_WINDOW)), 0.1);
+    } else {
+        EXPECT_GT(lum(face), 0.5);
+    }
+    EXPECT_GE(contrast(face, GetSysColor(COLOR_BTNTEXT)), 4.5);
+    EXPECT_GE(contrast(GetSysColor(COLOR_WINDOW), GetSysColor(COLOR_WINDOWTEXT)), 4.5);
+    EXPECT_GE(contrast(GetSysColor(COLOR_HIGHLIGHT), GetSysColor(COLOR_HIGHLIGHTTEXT)), 3.0);
+    EXPECT_GE(contrast(face, GetSysColor(COLOR_GRAYTEXT)), 1.5);
+    EXPECT_LT(contrast(face, GetSysColor(COLOR_GRAYTEXT)),
+              contrast(face, GetSysColor(COLOR_BTNTEXT)));
+    // The label the dialog colours blue: readable on the background, still bluish.
+    settle();
+    std::string shown = inspect::shown(item(IDC_LABEL)).textColor;
+    int r = -1, g = -1, b = -1;
+    ASSERT_EQ(std::sscanf(shown.c_str(), "%d,%d,%d", &r, &g, &b), 3) << shown;
+    COLORREF blue = RGB(static_cast<BYTE>(r), static_cast<BYTE>(g), static_cast<BYTE>(b));
+    EXPECT_GE(contrast(blue, face), 4.5) << shown;
+    EXPECT_GT(b, r);
+    EXPECT_GT(b, g);
 }
 
 TEST_F(GtkBackendTest, CloseButtonEscapeAndEnterAreTheDialogsCommands) {

@@ -100,6 +100,108 @@ std::string fontClass(const std::string& face, int pointSize) {
     return name;
 }
 
+namespace {
+
+GdkRGBA styleColor(GtkWidget* widget, const char* property, GtkStateFlags state) {
+    GtkStyleContext* context = gtk_widget_get_style_context(widget);
+    gtk_style_context_save(context);
+    gtk_style_context_set_state(context, state);
+    GdkRGBA* value = nullptr;
+    gtk_style_context_get(context, state, property, &value, nullptr);
+    gtk_style_context_restore(context);
+    GdkRGBA out{0, 0, 0, 0};
+    if (value) {
+        out = *value;
+        gdk_rgba_free(value);
+    }
+    return out;
+}
+
+BYTE channel(double v) {
+    return static_cast<BYTE>(std::clamp(std::lround(v * 255.0), 0L, 255L));
+}
+
+// The colour as painted over `under` (themes give some colours with transparency).
+COLORREF over(const GdkRGBA& c, COLORREF under) {
+    double a = std::clamp(c.alpha, 0.0, 1.0);
+    auto mix = [a](double top, BYTE bottom) { return channel(top * a + bottom / 255.0 * (1 - a)); };
+    return RGB(mix(c.red, GetRValue(under)), mix(c.green, GetGValue(under)),
+               mix(c.blue, GetBValue(under)));
+}
+
+COLORREF blend(COLORREF a, COLORREF b, double t) {
+    auto m = [t](BYTE x, BYTE y) { return static_cast<BYTE>(std::lround(x + (y - x) * t)); };
+    return RGB(m(GetRValue(a), GetRValue(b)), m(GetGValue(a), GetGValue(b)),
+               m(GetBValue(a), GetBValue(b)));
+}
+
+double luminance(COLORREF c) {
+    auto lin = [](BYTE v) {
+        double s = v / 255.0;
+        return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * lin(GetRValue(c)) + 0.7152 * lin(GetGValue(c)) + 0.0722 * lin(GetBValue(c));
+}
+
+double contrast(COLORREF a, COLORREF b) {
+    double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+}  // namespace
+
+std::vector<std::pair<int, COLORREF>> themeSystemColors() {
+    if (!gdk_screen_get_default()) return {};
+    // Widgets of each kind in a window that is never shown: their style is the theme's.
+    GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+    GtkWidget* label = gtk_label_new("x");
+    GtkWidget* entry = gtk_entry_new();
+    GtkWidget* view = gtk_tree_view_new();
+    gtk_container_add(GTK_CONTAINER(window), box);
+    for (GtkWidget* w : {label, entry, view}) gtk_container_add(GTK_CONTAINER(box), w);
+
+    const COLORREF white = RGB(255, 255, 255), black = RGB(0, 0, 0);
+    COLORREF face = over(styleColor(window, "background-color", GTK_STATE_FLAG_NORMAL), white);
+    COLORREF text = over(styleColor(label, "color", GTK_STATE_FLAG_NORMAL), face);
+    GdkRGBA fieldColor = styleColor(entry, "background-color", GTK_STATE_FLAG_NORMAL);
+    if (fieldColor.alpha <= 0) fieldColor = styleColor(view, "background-color", GTK_STATE_FLAG_NORMAL);
+    COLORREF field = over(fieldColor, face);
+    COLORREF fieldText = over(styleColor(entry, "color", GTK_STATE_FLAG_NORMAL), field);
+    COLORREF grey = over(styleColor(label, "color", GTK_STATE_FLAG_INSENSITIVE), face);
+    COLORREF selected = over(styleColor(view, "background-color", GTK_STATE_FLAG_SELECTED), field);
+    COLORREF selectedText = over(styleColor(view, "color", GTK_STATE_FLAG_SELECTED), selected);
+    gtk_widget_destroy(window);
+
+    if (contrast(grey, face) < 1.5) grey = blend(face, text, 0.5);
+    bool dark = luminance(face) < 0.25;
+    COLORREF shadow = blend(face, dark ? black : text, dark ? 0.45 : 0.4);
+    COLORREF darkShadow = blend(face, black, dark ? 0.7 : 0.7);
+    COLORREF highlight = blend(face, white, dark ? 0.2 : 0.7);
+    COLORREF light = blend(face, white, dark ? 0.1 : 0.3);
+    return {
+        {COLOR_BTNFACE, face},       {COLOR_MENU, face},          {COLOR_SCROLLBAR, face},
+        {COLOR_ACTIVEBORDER, face},  {COLOR_INACTIVEBORDER, face}, {COLOR_BTNTEXT, text},
+        {COLOR_MENUTEXT, text},      {COLOR_WINDOW, field},        {COLOR_WINDOWTEXT, fieldText},
+        {COLOR_GRAYTEXT, grey},      {COLOR_HIGHLIGHT, selected},  {COLOR_HIGHLIGHTTEXT, selectedText},
+        {COLOR_BTNSHADOW, shadow},   {COLOR_3DDKSHADOW, darkShadow}, {COLOR_BTNHIGHLIGHT, highlight},
+        {COLOR_3DLIGHT, light},
+    };
+}
+
+COLORREF readableOn(COLORREF text, COLORREF background) {
+    constexpr double kEnough = 4.5;
+    if (contrast(text, background) >= kEnough) return text;
+    // Towards white on a dark background, towards black on a light one, in steps, so the
+    // colour stays as close to the program's as the contrast allows.
+    COLORREF toward = luminance(background) < 0.18 ? RGB(255, 255, 255) : RGB(0, 0, 0);
+    for (int step = 1; step <= 20; ++step) {
+        COLORREF c = blend(text, toward, step / 20.0);
+        if (contrast(c, background) >= kEnough) return c;
+    }
+    return toward;
+}
+
 void installStyles() {
     static bool done = false;
     if (done) return;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/backends/gtk/control_state.h"
+#include "platform/backends/gtk/dialog_font.h"
 #include "platform/backends/gtk/layer_images.h"
 #include "platform/gdi/colors.h"
 #include "platform/windowing/static_control.h"
@@ -89,11 +90,14 @@ void StaticPeer::showText(const WindowRecord& r) {
     } else {
         gtk_label_set_text_with_mnemonic(label, mnemonicText(text).c_str());
     }
-    // The text colour the parent chose at the last paint (WM_CTLCOLORSTATIC); black, the
-    // default, leaves the theme's colour.
+    // The text colour the parent chose at the last paint (WM_CTLCOLORSTATIC); black and
+    // the system's text colours, the defaults, leave the theme's colour. A colour of the
+    // program's own is kept readable on the dialog's background (the theme's).
     PangoAttrList* attributes = pango_attr_list_new();
-    if (const StaticState* state = staticState(m_hwnd); state && state->textColor != 0) {
-        const COLORREF c = state->textColor;
+    if (const StaticState* state = staticState(m_hwnd);
+        state && state->textColor != 0 && state->textColor != GetSysColor(COLOR_WINDOWTEXT) &&
+        state->textColor != GetSysColor(COLOR_BTNTEXT)) {
+        const COLORREF c = readableOn(state->textColor, GetSysColor(COLOR_BTNFACE));
         pango_attr_list_insert(attributes,
                                pango_attr_foreground_new(static_cast<guint16>(GetRValue(c) * 257),
                                                          static_cast<guint16>(GetGValue(c) * 257),
