@@ -75,12 +75,23 @@ SIZE measureBaseUnits(const std::string& face, int pointSize) {
         pango_font_metrics_unref(metrics);
     }
     if (lineHeight <= 0) lineHeight = height;
+    // The small letters alone: most of a dialog's text.
+    pango_layout_set_text(layout, "abcdefghijklmnopqrstuvwxyz", -1);
+    int smallWidth = 0, smallHeight = 0;
+    pango_layout_get_pixel_size(layout, &smallWidth, &smallHeight);
     g_object_unref(layout);
     pango_font_description_free(desc);
     g_object_unref(context);
     if (width <= 0 || lineHeight <= 0) return classic;
     // The original's rounding: half the width of 26 letters, rounded up.
-    return SIZE{static_cast<LONG>((width / 26 + 1) / 2), static_cast<LONG>(lineHeight)};
+    LONG cx = static_cast<LONG>((width / 26 + 1) / 2);
+    // The templates were laid out for the original's dialog face, whose small letters are
+    // narrow beside its capitals; the desktop's faces are wider there, and a text measured
+    // in the first does not fit its control in the second. The unit is therefore at least
+    // a third wider than the average small letter, which lets every shipped English and
+    // German text fit (tests/e2e/text_fit_*).
+    LONG fromSmall = static_cast<LONG>((smallWidth * 4 + 3 * 26 - 1) / (3 * 26));
+    return SIZE{std::max(cx, fromSmall), static_cast<LONG>(lineHeight)};
 }
 
 std::string fontClass(const std::string& face, int pointSize) {

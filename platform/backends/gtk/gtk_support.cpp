@@ -150,6 +150,35 @@ std::string plainText(const std::string& text) {
     return gtkText(out);
 }
 
+namespace {
+
+void tooltipIfCut(GtkWidget* label, GdkRectangle*, gpointer) {
+    PangoLayout* layout = gtk_label_get_layout(GTK_LABEL(label));
+    bool cut = pango_layout_is_ellipsized(layout);
+    GtkWidget* holder = label;
+    // A button's or frame's label: the tooltip goes on the control.
+    for (GtkWidget* p = gtk_widget_get_parent(label); p; p = gtk_widget_get_parent(p))
+        if (GTK_IS_BUTTON(p) || GTK_IS_FRAME(p)) {
+            holder = p;
+            break;
+        }
+    const char* text = gtk_label_get_text(GTK_LABEL(label));
+    gchar* now = gtk_widget_get_tooltip_text(holder);
+    bool same = cut ? (now && text && std::string(now) == text) : now == nullptr;
+    g_free(now);
+    if (!same) gtk_widget_set_tooltip_text(holder, cut ? text : nullptr);
+}
+
+}  // namespace
+
+void ellipsizeWithTooltip(GtkWidget* label) {
+    if (!label || !GTK_IS_LABEL(label)) return;
+    gtk_label_set_ellipsize(GTK_LABEL(label), PANGO_ELLIPSIZE_END);
+    if (g_object_get_data(G_OBJECT(label), "sg-tooltip-if-cut")) return;
+    g_object_set_data(G_OBJECT(label), "sg-tooltip-if-cut", GINT_TO_POINTER(1));
+    g_signal_connect_after(label, "size-allocate", G_CALLBACK(tooltipIfCut), nullptr);
+}
+
 SignalBlock::SignalBlock(std::initializer_list<gpointer> instances, gpointer data)
     : SignalBlock(std::vector<gpointer>(instances), data) {}
 

@@ -49,6 +49,10 @@ std::string mnemonicText(const std::string& text);
 // (Both give valid UTF-8.) The text as shown, access-key marks removed.
 std::string plainText(const std::string& text);
 
+// A label that does not fit its room ends in an ellipsis and shows its whole text as its
+// tooltip (set again whenever it is laid out). Safe to call again on the same label.
+void ellipsizeWithTooltip(GtkWidget* label);
+
 // Blocks, for its lifetime, every handler connected with `data` on the given objects,
 // so that mirroring the layer's state into a widget does not come back as a person's
 // action.

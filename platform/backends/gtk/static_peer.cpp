@@ -112,11 +112,20 @@ void StaticPeer::showText(const WindowRecord& r) {
     gtk_label_set_justify(label, type == SS_CENTER  ? GTK_JUSTIFY_CENTER
                                  : type == SS_RIGHT ? GTK_JUSTIFY_RIGHT
                                                     : GTK_JUSTIFY_LEFT);
-    bool wraps = !statusBar && (type == SS_LEFT || type == SS_CENTER || type == SS_RIGHT);
-    // Text that does not fit is cut at the control's edge on the original; wrapping
-    // texts wrap, the others end in an ellipsis rather than overlap their neighbours.
+    // Left, centred and right statics wrap on the original, within the lines their height
+    // holds; the others stay on one line. What still does not fit ends in an ellipsis
+    // (rather than running into its neighbours) and shows whole in the tooltip.
+    int lineHeight = 13;
+    if (const WindowRecord* pr = readWindowRecord(r.parent); pr && pr->baseUnits.cy > 0)
+        lineHeight = pr->baseUnits.cy;
+    int lines = std::max<int>(1, (r.rect.bottom - r.rect.top) / std::max(1, lineHeight));
+    bool wraps = !statusBar && lines > 1 &&
+                 (type == SS_LEFT || type == SS_CENTER || type == SS_RIGHT) &&
+                 text.find('\n') == std::string::npos;
     gtk_label_set_line_wrap(label, wraps ? TRUE : FALSE);
-    gtk_label_set_ellipsize(label, wraps ? PANGO_ELLIPSIZE_NONE : PANGO_ELLIPSIZE_END);
+    gtk_label_set_line_wrap_mode(label, PANGO_WRAP_WORD_CHAR);
+    gtk_label_set_lines(label, wraps ? lines : -1);
+    ellipsizeWithTooltip(m_label);
     gtk_label_set_max_width_chars(label, 0);
     gtk_label_set_width_chars(label, 0);
     GtkStyleContext* style = gtk_widget_get_style_context(m_label);
