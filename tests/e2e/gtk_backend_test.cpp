@@ -574,6 +574,13 @@ TEST_F(GtkBackendTest, MessageBoxesShowTheirIconButtonsAndCaptionAndAnswer) {
     ::MessageBoxA(nullptr, "text", "caption", MB_OK | MB_SYSTEMMODAL);
     ASSERT_EQ(g_found.size(), 1u);
     EXPECT_TRUE(g_found[0].keepAbove);
+    // A short text under a long title: the box is wide enough for its whole title.
+    g_boxAnswer = IDOK;
+    ::SetTimer(nullptr, 0, 10, answerBoxLater);
+    ::MessageBoxA(dialog.m_hWnd, "OK?", "Wireless LAN Firmware Upgrade Utility", MB_OK);
+    ASSERT_EQ(g_found.size(), 1u);
+    EXPECT_GT(g_found[0].titleWidth, 100);
+    EXPECT_GE(g_found[0].width, g_found[0].titleWidth + 100);
 }
 
 TEST_F(GtkBackendTest, TheFileChooserTakesTheFiltersAndFolderAndGivesThePath) {

@@ -133,6 +133,8 @@ std::optional<std::string> runFileChooser(const FileDialogRequest& request) {
                                          &choice);
     gtk_widget_destroy(chooser);
     g_object_unref(chooser);
+    // Nothing of it stays on the screen while the program works on with the answer.
+    redrawUnder(nullptr);
     if (!result) trace("file dialog cancelled");
     return result;
 }

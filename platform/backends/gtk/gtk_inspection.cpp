@@ -264,6 +264,10 @@ std::vector<OpenDialog> openDialogs() {
         d.title = title ? title : "";
         d.modal = gtk_window_get_modal(window);
         d.keepAbove = g_object_get_data(G_OBJECT(window), "skyglass-keep-above") != nullptr;
+        d.titleWidth =
+            GPOINTER_TO_INT(g_object_get_data(G_OBJECT(window), "skyglass-title-width"));
+        int height = 0;
+        gtk_window_get_size(window, &d.width, &height);
         if (GTK_IS_MESSAGE_DIALOG(window)) {
             d.kind = "message";
             gchar* text = nullptr;

@@ -61,6 +61,8 @@ struct OpenDialog {
     std::vector<std::string> filters;  // a file chooser's filter names
     std::string filter;                // the filter chosen
     bool save = false;
+    int width = 0;       // the window's width as GTK sized it
+    int titleWidth = 0;  // a box's title in bold, as measured for its width
 };
 std::vector<OpenDialog> openDialogs();
 // Answers the topmost one: a box with a button id (IDOK...), or its close button (0); a

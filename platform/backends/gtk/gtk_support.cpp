@@ -171,6 +171,22 @@ void tooltipIfCut(GtkWidget* label, GdkRectangle*, gpointer) {
 
 }  // namespace
 
+void redrawUnder(GtkWidget* closed) {
+    GdkDisplay* display = closed ? gtk_widget_get_display(closed) : gdk_display_get_default();
+    if (!display) return;
+    GMainContext* context = g_main_context_default();
+    // Twice: the unmap reaches the server, its Expose events come back and are drawn.
+    for (int round = 0; round < 2; ++round) {
+        gdk_display_sync(display);
+        for (int i = 0; i < 200 && g_main_context_pending(context); ++i)
+            g_main_context_iteration(context, FALSE);
+        G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+        gdk_window_process_all_updates();
+        G_GNUC_END_IGNORE_DEPRECATIONS
+    }
+    gdk_display_flush(display);
+}
+
 void ellipsizeWithTooltip(GtkWidget* label) {
     if (!label || !GTK_IS_LABEL(label)) return;
     gtk_label_set_ellipsize(GTK_LABEL(label), PANGO_ELLIPSIZE_END);

@@ -49,6 +49,11 @@ std::string mnemonicText(const std::string& text);
 // (Both give valid UTF-8.) The text as shown, access-key marks removed.
 std::string plainText(const std::string& text);
 
+// After a dialog of the backend's own closed (file chooser, message box): lets the X
+// server take its window away and the windows under it redraw now, before the program
+// goes on with work that does not return to the loop for a while.
+void redrawUnder(GtkWidget* closed);
+
 // A label that does not fit its room ends in an ellipsis and shows its whole text as its
 // tooltip (set again whenever it is laid out). Safe to call again on the same label.
 void ellipsizeWithTooltip(GtkWidget* label);
