@@ -26,7 +26,9 @@
 #include "platform/afx/cstatic.h"
 #include "platform/afx/ctabctrl.h"
 #include "platform/automation/automation.h"
+#include "platform/backends/gtk/dialog_font.h"
 #include "platform/backends/gtk/file_chooser.h"
+#include "platform/backends/gtk/gtk_headers.h"
 #include "platform/backends/gtk/gtk_inspection.h"
 #include "platform/backends/headless/test_desktop.h"
 #include "platform/win32/sync.h"
@@ -185,6 +187,36 @@ TEST_F(GtkBackendTest, DialogUnitsAreMappedWithTheMeasuredFont) {
     EXPECT_EQ(push.y, 8 * base.cy / 8);
     EXPECT_EQ(push.width, (120 + 50) * base.cx / 4 - 120 * base.cx / 4);
     EXPECT_EQ(push.height, (8 + 14) * base.cy / 8 - 8 * base.cy / 8);
+}
+
+// Dialogs follow the desktop's font: its size scales the templates' point size (against
+// GTK's default of 10 points), and with it the dialog units.
+TEST(GtkDialogFont, DialogsScaleWithTheDesktopFont) {
+    headless::TestDesktop desktop;
+    ASSERT_EQ(backend().name(), "gtk");
+    GtkSettings* settings = gtk_settings_get_default();
+    ASSERT_NE(settings, nullptr);
+    gchar* saved = nullptr;
+    g_object_get(settings, "gtk-font-name", &saved, nullptr);
+    struct Case {
+        const char* font;
+        double scale;  // against "Sans 10"
+    };
+    g_object_set(settings, "gtk-font-name", "Sans 10", nullptr);
+    SIZE normal = backend().dialogBaseUnits("MS Sans Serif", 8);
+    for (const Case& c : {Case{"Sans 20", 2.0}, Case{"Sans 15", 1.5}, Case{"Sans 10", 1.0}}) {
+        SCOPED_TRACE(c.font);
+        g_object_set(settings, "gtk-font-name", c.font, nullptr);
+        SIZE base = backend().dialogBaseUnits("MS Sans Serif", 8);
+        EXPECT_NEAR(base.cx, normal.cx * c.scale, 1.0 + normal.cx * c.scale * 0.1);
+        EXPECT_NEAR(base.cy, normal.cy * c.scale, 1.0 + normal.cy * c.scale * 0.1);
+    }
+    // The original's dialog faces become the desktop's family; other faces stay.
+    g_object_set(settings, "gtk-font-name", "DejaVu Serif 10", nullptr);
+    EXPECT_EQ(skyglass::platform::gtkbackend::familyForFace("MS Shell Dlg"), "DejaVu Serif");
+    EXPECT_EQ(skyglass::platform::gtkbackend::familyForFace("Courier"), "Courier");
+    g_object_set(settings, "gtk-font-name", saved, nullptr);
+    g_free(saved);
 }
 
 TEST_F(GtkBackendTest, WidgetsShowTheLayersState) {

@@ -19,8 +19,47 @@ std::string lower(std::string s) {
     return s;
 }
 
-int effectivePoints(int pointSize) {
+int templatePoints(int pointSize) {
     return pointSize > 0 ? pointSize : 8;
+}
+
+// GTK's own default size: a desktop font of this size leaves the templates' sizes as they are.
+constexpr double kReferencePoints = 10.0;
+
+// The desktop's font (GtkSettings' gtk-font-name, which the desktop keeps): its family and
+// its size in points; none before GTK runs.
+bool desktopFont(std::string* family, double* points) {
+    if (!gdk_screen_get_default()) return false;
+    GtkSettings* settings = gtk_settings_get_default();
+    if (!settings) return false;
+    gchar* name = nullptr;
+    g_object_get(settings, "gtk-font-name", &name, nullptr);
+    if (!name) return false;
+    PangoFontDescription* desc = pango_font_description_from_string(name);
+    g_free(name);
+    const char* f = pango_font_description_get_family(desc);
+    int size = pango_font_description_get_size(desc);
+    bool absolute = pango_font_description_get_size_is_absolute(desc);
+    *family = f ? f : "";
+    *points = size > 0 ? (absolute ? size / static_cast<double>(PANGO_SCALE) * 72.0 / 96.0
+                                   : size / static_cast<double>(PANGO_SCALE))
+                       : 0;
+    pango_font_description_free(desc);
+    return *points > 0;
+}
+
+// Dialogs follow the desktop's font: the template's size scaled by the desktop's size
+// against GTK's default, in tenths of a point.
+int effectiveTenths(int pointSize) {
+    std::string family;
+    double desktop = 0;
+    double scale = desktopFont(&family, &desktop) ? desktop / kReferencePoints : 1.0;
+    scale = std::clamp(scale, 0.5, 4.0);
+    return static_cast<int>(std::lround(templatePoints(pointSize) * scale * 10.0));
+}
+
+std::string pointsText(int tenths) {
+    return std::to_string(tenths / 10) + (tenths % 10 ? "." + std::to_string(tenths % 10) : "");
 }
 
 GtkCssProvider* loadProvider(const std::string& css) {
@@ -48,20 +87,27 @@ std::string familyForFace(const std::string& face) {
         "tahoma", "system",        "helv",         "arial",          "segoe ui"};
     std::string l = lower(face);
     for (const char* f : dialogFaces)
-        if (l == f) return "Sans";
+        if (l == f) {
+            // The desktop's own face, as the menus and the desktop's programs show it.
+            std::string family;
+            double points = 0;
+            if (desktopFont(&family, &points) && !family.empty()) return family;
+            return "Sans";
+        }
     return face;
 }
 
 SIZE measureBaseUnits(const std::string& face, int pointSize) {
-    int points = effectivePoints(pointSize);
+    int points = templatePoints(pointSize);
     SIZE classic{static_cast<LONG>(std::lround(6.0 * points / 8.0)),
                  static_cast<LONG>(std::lround(13.0 * points / 8.0))};
+    int tenths = effectiveTenths(pointSize);
     if (!gdk_screen_get_default()) return classic;
     PangoContext* context = gdk_pango_context_get();
     if (!context) return classic;
     PangoFontDescription* desc = pango_font_description_new();
     pango_font_description_set_family(desc, familyForFace(face).c_str());
-    pango_font_description_set_size(desc, points * PANGO_SCALE);
+    pango_font_description_set_size(desc, tenths * PANGO_SCALE / 10);
     PangoLayout* layout = pango_layout_new(context);
     pango_layout_set_font_description(layout, desc);
     pango_layout_set_text(layout, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", -1);
@@ -96,7 +142,7 @@ SIZE measureBaseUnits(const std::string& face, int pointSize) {
 
 std::string fontClass(const std::string& face, int pointSize) {
     static std::map<std::pair<std::string, int>, std::string> classes;
-    int points = effectivePoints(pointSize);
+    int points = effectiveTenths(pointSize);
     std::string family = familyForFace(face);
     auto key = std::make_pair(lower(family), points);
     auto it = classes.find(key);
@@ -106,7 +152,7 @@ std::string fontClass(const std::string& face, int pointSize) {
     for (char c : family)
         if (c != '"' && c != '\\' && c != '\n') quoted += c;
     loadProvider("." + name + " { font-family: \"" + quoted +
-                 "\"; font-size: " + std::to_string(points) + "pt; }\n");
+                 "\"; font-size: " + pointsText(points) + "pt; }\n");
     classes.emplace(key, name);
     return name;
 }
