@@ -34,6 +34,9 @@ struct TrayIcons::Entry {
     GtkWidget* standIn = nullptr;  // the stand-in window, while shown
     GtkWidget* standInImage = nullptr;
     guint embedCheck = 0;
+    bool wasEmbedded = false;  // the XEmbed icon has been in a tray host
+    guint renew = 0;           // the icon made anew after its host went
+    void renewStatusIcon();
     guint32 lastPress = 0;  // the last left press (server time, ms), for double-clicks
     double lastPressX = 0, lastPressY = 0;
     bool lastWasDouble = false;
@@ -217,6 +220,9 @@ void TrayIcons::Entry::hostContextMenu(int x, int y, const char* request) {
 void TrayIcons::Entry::dropStatusIcon() {
     if (embedCheck) g_source_remove(embedCheck);
     embedCheck = 0;
+    if (renew) g_source_remove(renew);
+    renew = 0;
+    wasEmbedded = false;
     hideStandIn();
     if (status) {
         g_signal_handlers_disconnect_matched(status, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr,
@@ -231,7 +237,8 @@ void TrayIcons::Entry::showStatusIcon() {
     GdkPixbuf* small = iconPixbuf(view.icon, kTrayIconSize);
     if (!status) {
         status = gtk_status_icon_new();
-        gtk_status_icon_set_name(status, "skyglass-tray");
+        // No gtk_status_icon_set_name: naming the icon's plug before it is embedded makes
+        // GDK thaw a window it never froze (a Gdk-CRITICAL at every embedding).
         gtk_status_icon_set_title(status, view.tip.c_str());
         g_signal_connect(status, "button-press-event", G_CALLBACK(onButton), this);
         g_signal_connect(status, "button-release-event", G_CALLBACK(onButton), this);
@@ -260,14 +267,42 @@ void TrayIcons::Entry::showStatusIcon() {
     if (small) g_object_unref(small);
 }
 
+gboolean onRenew(gpointer data) {
+    auto* e = static_cast<TrayIcons::Entry*>(data);
+    e->renew = 0;
+    e->renewStatusIcon();
+    return G_SOURCE_REMOVE;
+}
+
 void TrayIcons::Entry::checkEmbedded() {
     bool embedded = status && gtk_status_icon_is_embedded(status);
     if (embedded) {
+        wasEmbedded = true;
         trace("tray icon " + std::to_string(view.id) + " embedded at " + geometryOf(status));
         hideStandIn();
+    } else if (wasEmbedded) {
+        // Its host went. GTK's icon docks again by itself in the next host, but GDK then
+        // thaws the icon's window once more than it froze it (a Gdk-CRITICAL): a new icon
+        // goes in instead, made once this signal is over, and the stand-in shows meanwhile.
+        wasEmbedded = false;
+        showStandIn();
+        if (!renew) renew = g_idle_add(onRenew, this);
     } else if (!embedCheck) {
         showStandIn();
     }
+}
+
+void TrayIcons::Entry::renewStatusIcon() {
+    if (!status) return;
+    if (embedCheck) g_source_remove(embedCheck);
+    embedCheck = 0;
+    g_signal_handlers_disconnect_matched(status, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, this);
+    gtk_status_icon_set_visible(status, FALSE);
+    g_object_unref(status);
+    status = nullptr;
+    showStatusIcon();
+    if (embedCheck) g_source_remove(embedCheck);
+    embedCheck = 0;  // the stand-in is shown already
 }
 
 void TrayIcons::Entry::showStandIn() {
