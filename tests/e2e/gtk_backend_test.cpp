@@ -474,6 +474,56 @@ TEST_F(GtkBackendTest, SystemColoursComeFromTheRunningTheme) {
     EXPECT_GT(b, g);
 }
 
+// Only the box with the focus shows its selection: after Tab (the focus moved on) the
+// previous box's highlight goes, and comes back with the focus.
+TEST_F(GtkBackendTest, OnlyTheFocusedEditShowsItsSelection) {
+    HWND edit = item(IDC_EDIT);
+    control<CEdit>(IDC_EDIT)->SetWindowText("Kovix Office");
+    ::SetFocus(edit);
+    settle();
+    control<CEdit>(IDC_EDIT)->SetSel(0, -1);
+    settle();
+    EXPECT_TRUE(inspect::shown(edit).selectionShown);
+    ::SetFocus(item(IDC_PUSH));
+    settle();
+    EXPECT_FALSE(inspect::shown(edit).selectionShown) << "two controls would look focused";
+    int start = -1, end = -1;
+    control<CEdit>(IDC_EDIT)->GetSel(start, end);
+    EXPECT_EQ(end - start, 12) << "the layer keeps the selection";
+    ::SetFocus(edit);
+    settle();
+    EXPECT_TRUE(inspect::shown(edit).selectionShown);
+}
+
+// A text that cannot fit its one-line control ends in an ellipsis and shows whole in the
+// tooltip; one that fits has neither. (IDC_LABEL: 100 x 8 units; IDC_PUSH: 50 x 14.)
+TEST_F(GtkBackendTest, TextThatCannotFitIsEllipsizedWithItsTooltip) {
+    const std::string longText = "A text far too long for a label of one hundred dialog units";
+    struct Case {
+        int id;
+        std::string text;
+        bool cut;
+    };
+    const Case cases[] = {
+        {IDC_LABEL, longText, true},
+        {IDC_LABEL, "Name:", false},
+        {IDC_PUSH, "A caption too long for its button", true},
+        {IDC_PUSH, "Push", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        ::SetWindowTextA(item(c.id), c.text.c_str());
+        settle();
+        for (int i = 0; i < 5; ++i) settle();  // laid out, then the tooltip set
+        inspect::TextFit fit = inspect::textFit(item(c.id));
+        ASSERT_TRUE(fit.hasText);
+        EXPECT_EQ(fit.ellipsized, c.cut) << fit.needed << " of " << fit.available;
+        EXPECT_EQ(fit.lines, 1) << "a one-line control does not wrap";
+        EXPECT_FALSE(fit.overflows) << fit.width << "x" << fit.height;
+        EXPECT_EQ(fit.tooltip, c.cut ? c.text : "");
+    }
+}
+
 TEST_F(GtkBackendTest, CloseButtonEscapeAndEnterAreTheDialogsCommands) {
     ASSERT_TRUE(inspect::closeWindow(dialog.m_hWnd));
     settle();

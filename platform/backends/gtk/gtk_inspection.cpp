@@ -59,6 +59,9 @@ TextFit textFit(HWND hwnd) {
     GtkWidget* outer = outerOf(hwnd);
     const WindowRecord* r = readWindowRecord(hwnd);
     if (!outer || !r || !gtk_widget_get_visible(outer)) return fit;
+    // Lay the window out now, not at the frame clock's next tick.
+    if (GtkWidget* top = gtk_widget_get_toplevel(outer); top && GTK_IS_CONTAINER(top))
+        gtk_container_check_resize(GTK_CONTAINER(top));
     int layerWidth = r->rect.right - r->rect.left, layerHeight = r->rect.bottom - r->rect.top;
     GtkAllocation all;
     gtk_widget_get_allocation(outer, &all);
@@ -200,6 +203,7 @@ Shown shown(HWND hwnd) {
         s.text = gtk_entry_get_text(GTK_ENTRY(outer));
         s.editable = gtk_editable_get_editable(GTK_EDITABLE(outer));
         s.caret = gtk_editable_get_position(GTK_EDITABLE(outer));
+        s.selectionShown = gtk_editable_get_selection_bounds(GTK_EDITABLE(outer), nullptr, nullptr);
     } else if (GTK_IS_CHECK_BUTTON(outer)) {
         GtkToggleButton* t = GTK_TOGGLE_BUTTON(outer);
         s.checked = gtk_toggle_button_get_inconsistent(t) ? 2

@@ -27,6 +27,7 @@ struct Shown {
     double value = 0, low = 0, high = 0;  // slider
     bool editable = false;                // entry
     int caret = -1;                       // entry cursor
+    bool selectionShown = false;          // entry: a selected range is drawn
     bool showsSurface = false;            // a drawing area shows the window's surface
     bool modal = false;                   // top-level
     int x = 0, y = 0;                     // position in the containing area (children)

@@ -152,7 +152,7 @@ std::string plainText(const std::string& text) {
 
 namespace {
 
-void tooltipIfCut(GtkWidget* label, GdkRectangle*, gpointer) {
+void tooltipIfCut(GtkWidget* label) {
     PangoLayout* layout = gtk_label_get_layout(GTK_LABEL(label));
     bool cut = pango_layout_is_ellipsized(layout);
     GtkWidget* holder = label;
@@ -167,6 +167,10 @@ void tooltipIfCut(GtkWidget* label, GdkRectangle*, gpointer) {
     bool same = cut ? (now && text && std::string(now) == text) : now == nullptr;
     g_free(now);
     if (!same) gtk_widget_set_tooltip_text(holder, cut ? text : nullptr);
+}
+
+void onLabelAllocated(GtkWidget* label, GdkRectangle*, gpointer) {
+    tooltipIfCut(label);
 }
 
 }  // namespace
@@ -192,7 +196,8 @@ void ellipsizeWithTooltip(GtkWidget* label) {
     gtk_label_set_ellipsize(GTK_LABEL(label), PANGO_ELLIPSIZE_END);
     if (g_object_get_data(G_OBJECT(label), "sg-tooltip-if-cut")) return;
     g_object_set_data(G_OBJECT(label), "sg-tooltip-if-cut", GINT_TO_POINTER(1));
-    g_signal_connect_after(label, "size-allocate", G_CALLBACK(tooltipIfCut), nullptr);
+    // Whenever it is laid out: a new text or a new room lays it out again.
+    g_signal_connect_after(label, "size-allocate", G_CALLBACK(onLabelAllocated), nullptr);
 }
 
 SignalBlock::SignalBlock(std::initializer_list<gpointer> instances, gpointer data)

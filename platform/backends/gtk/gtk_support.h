@@ -55,7 +55,7 @@ std::string plainText(const std::string& text);
 void redrawUnder(GtkWidget* closed);
 
 // A label that does not fit its room ends in an ellipsis and shows its whole text as its
-// tooltip (set again whenever it is laid out). Safe to call again on the same label.
+// tooltip (looked at again whenever it is laid out). Safe to call again on the same label.
 void ellipsizeWithTooltip(GtkWidget* label);
 
 // Blocks, for its lifetime, every handler connected with `data` on the given objects,
