@@ -161,8 +161,16 @@ void Automation::waitIdle() {
     }
     Clock::Ms at = clock().now();
     std::unique_lock lk(clock().mutex());
-    clock().waitUntil(
-        lk, [&] { return threadIsIdle(m_thread, at); }, Clock::kForever);
+    const std::uint64_t posted = threadPostedCount(m_thread);
+    const Clock::Ms limit = m_busyLimit ? at + m_busyLimit : Clock::kForever;
+    bool done = clock().waitUntil(
+        lk,
+        [&] {
+            return threadIsIdle(m_thread, at) ||
+                   (m_takeBusyLoops && threadHasPumped(m_thread, posted));
+        },
+        limit);
+    if (!done) m_stuck = true;
 }
 
 void Automation::advance(Clock::Ms ms) {
@@ -191,7 +199,7 @@ Clock::Ms Automation::now() const {
 }
 
 void Automation::onUiThread(const std::function<void()>& fn) const {
-    if (!runOnThread(m_thread, fn) && m_thread != GetCurrentThreadId()) {
+    if (!runOnThread(m_thread, fn, m_takeBusyLoops) && m_thread != GetCurrentThreadId()) {
         // The UI thread has ended: read what is left from here.
         fn();
     }

@@ -314,6 +314,18 @@ bool Step::target(const std::string& w, HWND* out) {
 }
 
 bool Step::run() {
+    m_ui.setTakeBusyLoops(m_cmd.during);
+    m_ui.clearStuck();
+    bool ok = dispatch();
+    m_ui.setTakeBusyLoops(false);
+    if (m_ui.stuck() && !failed())
+        return fail("the program stayed busy for " + std::to_string(kBusyLimitMs / 1000) +
+                    " s of its clock without becoming idle (a loop that never ends? \"during " +
+                    word(0) + "\" acts inside a loop that pumps messages)");
+    return ok;
+}
+
+bool Step::dispatch() {
     const std::string& cmd = word(0);
     if (const Command* spec = findCommand(cmd)) return spec->run(*this);
     if (auto extension = scriptExtension(cmd)) {

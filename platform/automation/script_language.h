@@ -26,7 +26,8 @@ class Step {
   public:
     Step(Automation& ui, const ScriptCommand& cmd) : m_ui(ui), m_cmd(cmd) {}
 
-    // Runs the command; false with a message in error().
+    // Runs the command; false with a message in error(). A `during` step takes the
+    // program's busy loops as places where it takes input (Automation::setTakeBusyLoops).
     bool run();
     const std::string& error() const { return m_error; }
 
@@ -48,12 +49,17 @@ class Step {
     }
 
   private:
+    bool dispatch();
+
     Automation& m_ui;
     const ScriptCommand& m_cmd;
     std::string m_error;
 };
 
 using Handler = bool (*)(Step&);
+
+// How long a step waits for the program to become idle, on its clock, before it fails.
+inline constexpr Clock::Ms kBusyLimitMs = 300000;
 
 // A second word of `expect` or `print`: the word, the arguments after it, its handler.
 struct SubCommand {

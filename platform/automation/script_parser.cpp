@@ -98,6 +98,7 @@ std::string helpText() {
         listGroups(all.subspan(i, j - i), "", out);
         i = j;
     }
+    out += "  during STEP  (STEP acts inside a busy loop of the program that pumps messages)\n";
     return out;
 }
 
@@ -161,6 +162,13 @@ bool parseScript(const std::string& text, std::vector<ScriptCommand>& out, std::
         std::string problem;
         if (!tokenize(line, cmd.words, &problem)) return refuse(problem);
         if (cmd.words.empty()) continue;
+        if (cmd.words[0] == "during") {
+            cmd.words.erase(cmd.words.begin());
+            cmd.during = true;
+            if (cmd.words.empty()) return refuse("\"during\" needs a command after it");
+            if (cmd.words[0] == "during" || cmd.words[0] == "clock")
+                return refuse("\"during " + plain(cmd.words[0]) + "\" is not a step");
+        }
         const Command* spec = isQuoted(cmd.words[0]) ? nullptr : findCommand(cmd.words[0]);
         if (!isQuoted(cmd.words[0]) && !spec && scriptExtension(cmd.words[0])) {
             out.push_back(std::move(cmd));

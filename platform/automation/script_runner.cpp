@@ -60,6 +60,7 @@ DWORD ScriptRunner::entry(LPVOID self) {
 
 void ScriptRunner::runInteractive() {
     Automation ui(m_uiThread);
+    ui.setBusyLimit(script::kBusyLimitMs);
     AppThread::waitForStart(m_uiThread);
     std::printf(
         "console: type commands, one a line ('help' lists them; end of input closes "
@@ -102,6 +103,7 @@ void ScriptRunner::run() {
     }
     {
         Automation ui(m_uiThread);
+        ui.setBusyLimit(script::kBusyLimitMs);
         AppThread::waitForStart(m_uiThread);
         for (const auto& cmd : m_commands) {
             Step step(ui, cmd);

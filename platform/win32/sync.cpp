@@ -132,6 +132,10 @@ DWORD GetCurrentThreadId() {
     return t_threadId;
 }
 
+namespace {
+SleepCalls g_sleepCalls;  // guarded by Clock::mutex()
+}  // namespace
+
 void Sleep(DWORD milliseconds) {
     auto& clock = Clock::instance();
     if (milliseconds == 0 && !clock.isTest()) {
@@ -140,8 +144,20 @@ void Sleep(DWORD milliseconds) {
     }
     Clock::Ms deadline =
         milliseconds == INFINITE ? Clock::kForever : clock.deadlineAfter(milliseconds);
+    const DWORD self = GetCurrentThreadId();
     std::unique_lock lk(clock.mutex());
-    clock.waitUntil(lk, [] { return false; }, deadline);
+    const SleepCalls calls = g_sleepCalls;
+    auto pending = [&] { return calls.pending && calls.pending(self); };
+    while (clock.waitUntil(lk, pending, deadline)) {
+        lk.unlock();
+        calls.serve(self);
+        lk.lock();
+    }
+}
+
+void setSleepCalls(SleepCalls calls) {
+    std::lock_guard lk(Clock::instance().mutex());
+    g_sleepCalls = calls;
 }
 
 DWORD GetTickCount() { return static_cast<DWORD>(Clock::instance().now()); }

@@ -26,4 +26,14 @@ BOOL GetExitCodeThread(HANDLE thread, LPDWORD exitCode);
 DWORD GetCurrentThreadId();
 
 void Sleep(DWORD milliseconds);
+
+// A thread asleep in Sleep still runs the calls another thread marked for it (the
+// automation's reads while a program's busy loop sleeps), so a script can look at a busy
+// program without waiting for its next pump. Installed by the window manager; pending()
+// is read with Clock::mutex() held, serve() runs without it, both for `thread`.
+struct SleepCalls {
+    bool (*pending)(DWORD thread) = nullptr;
+    void (*serve)(DWORD thread) = nullptr;
+};
+void setSleepCalls(SleepCalls calls);
 DWORD GetTickCount();
