@@ -1,5 +1,6 @@
 #include "platform/automation/automation_state.h"
 
+#include <atomic>
 #include <cstdio>
 #include <deque>
 #include <mutex>
@@ -57,6 +58,18 @@ void clearConsoleLines() {
 void setConsoleOutput(std::FILE* stream) {
     std::lock_guard lk(g_mutex);
     g_output = stream;
+}
+
+namespace {
+std::atomic<bool> g_controlTrace{false};
+}  // namespace
+
+void setControlTrace(bool on) {
+    g_controlTrace = on;
+}
+
+bool controlTrace() {
+    return g_controlTrace;
 }
 
 POINT cursor() {

@@ -23,6 +23,10 @@ void clearConsoleLines();
 // Prints the console view to `stream` from now on (null: stop printing).
 void setConsoleOutput(std::FILE* stream);
 
+// The console view's control trace (--trace-controls, `trace controls on|off`).
+void setControlTrace(bool on);
+bool controlTrace();
+
 POINT cursor();
 void setCursor(POINT point);
 

@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 
+#include "platform/automation/automation_state.h"
 #include "platform/automation/script_language.h"
 #include "platform/win32/script_extensions.h"
 #include "platform/windowing/application_probe.h"
@@ -236,6 +237,15 @@ bool expectCommand(Step& s) {
     return ok;
 }
 
+bool traceCommand(Step& s) {
+    const std::string how = plain(s.word(2));
+    if (s.word(1) != "controls" || (how != "on" && how != "off"))
+        return s.fail("trace takes controls on|off");
+    s.ui().waitIdle();
+    setControlTrace(how == "on");
+    return true;
+}
+
 bool helpCommand(Step&) {
     std::fputs(helpText().c_str(), stdout);
     for (const auto& usage : scriptExtensionUsages()) std::printf("  %s\n", usage.c_str());
@@ -273,6 +283,7 @@ std::span<const Command> commands() {
     {"answer", 2, 2,
      "message-box ok|cancel|yes|no|abort|retry|ignore|N | answer file \"path\"|cancel",
      answerCommand},
+    {"trace", 2, 2, "controls on|off", traceCommand},
     {"print", 1, 1, "", printCommand, printings()},
     {"expect", 1, 5, "", expectCommand, checks()},
     };

@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "platform/automation/automation_state.h"
+#include "platform/backends/headless/control_trace.h"
 #include "platform/automation/script_runner.h"
 #include "platform/gdi/icons.h"
 #include "platform/win32/sync.h"
@@ -66,6 +67,8 @@ class HeadlessPeer final : public WindowPeer {
             m_shown = reachableShown(*r);
             m_watch = r->isDialog || !(r->style & WS_CHILD);
             if (m_watch && m_shown) automation::consoleLine("open " + describeWindow(*r));
+            m_control = !m_watch;
+            if (m_control) m_last = snapshotOf(*r);
         }
     }
     ~HeadlessPeer() override {
@@ -74,6 +77,10 @@ class HeadlessPeer final : public WindowPeer {
             automation::consoleLine("close " + describeWindow(*r));
     }
     void update(unsigned aspects) override {
+        if (m_control) {
+            traceControl(aspects);
+            return;
+        }
         if (!m_watch) return;
         const WindowRecord* r = readWindowRecord(m_hwnd);
         if (!r) return;
@@ -87,6 +94,21 @@ class HeadlessPeer final : public WindowPeer {
     }
 
   private:
+    // The record's own fields are followed always (cheap), the class's (check, position,
+    // selection) only while tracing, so a poll without the trace pays no description.
+    void traceControl(unsigned aspects) {
+        constexpr unsigned kOwn = aspect::kText | aspect::kVisible | aspect::kEnabled | aspect::kStyle;
+        const WindowRecord* r = readWindowRecord(m_hwnd);
+        if (!r || !(aspects & (kOwn | aspect::kContent))) return;
+        if (!automation::controlTrace()) {
+            if (aspects & kOwn) m_last = snapshotOf(*r, false, std::move(m_last));
+            return;
+        }
+        ControlSnapshot now = snapshotOf(*r);
+        for (const auto& line : traceLines(r->id, m_last, now)) automation::consoleLine(line);
+        m_last = std::move(now);
+    }
+
     static bool reachableShown(const WindowRecord& r) {
         if (!(r.style & WS_VISIBLE)) return false;
         if (!(r.style & WS_CHILD)) return true;
@@ -96,12 +118,15 @@ class HeadlessPeer final : public WindowPeer {
     HWND m_hwnd;
     bool m_shown = false;
     bool m_watch = false;
+    bool m_control = false;  // a child control: traced when the trace is on
+    ControlSnapshot m_last;
 };
 
 class HeadlessBackend final : public Backend {
   public:
     explicit HeadlessBackend(const BackendOptions& options) : m_uiThread(GetCurrentThreadId()) {
         if (options.console) automation::setConsoleOutput(stdout);
+        if (options.traceControls) automation::setControlTrace(true);
         if (!options.scriptFile.empty()) {
             m_script = std::make_unique<automation::ScriptRunner>(options.scriptFile, m_uiThread);
             if (!m_script->load()) {
