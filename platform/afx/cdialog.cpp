@@ -1,6 +1,7 @@
 #include "platform/afx/cdialog.h"
 
 #include "platform/afx/cwinapp.h"
+#include "platform/afx/framework_start.h"
 #include "platform/afx/resources.h"
 #include "platform/windowing/window_internal.h"
 
@@ -34,6 +35,7 @@ const DialogTemplate* CDialog::FindTemplate() const {
 }
 
 BOOL CDialog::CreateFromTemplate(const DialogTemplate& dialog, HWND owner, bool modal) {
+    startFramework();
     HWND h = createDialogWindow(dialog, owner, this, 0, modal);
     if (!h) {
         m_hWnd = nullptr;

@@ -7,6 +7,7 @@
 #include "platform/afx/cmenu.h"
 #include "platform/afx/cwinapp.h"
 #include "platform/afx/data_exchange.h"
+#include "platform/afx/framework_start.h"
 #include "platform/afx/resources.h"
 #include "platform/afx/stand_in_objects.h"
 #include "platform/win32/sync.h"
@@ -154,6 +155,7 @@ BOOL CWnd::CreateEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
         PostNcDestroy();
         return FALSE;
     }
+    startFramework();
     attachOnCreate(this);
     HWND h = ::CreateWindowExA(cs.dwExStyle, cs.lpszClass, cs.lpszName,
                                static_cast<DWORD>(cs.style), cs.x, cs.y, cs.cx, cs.cy,

@@ -22,7 +22,7 @@
 //   CBN_DROPDOWN and CBN_CLOSEUP.
 
 #include "platform/windowing/message_queue.h"
-#include "platform/windowing/standard_controls.h"
+#include "platform/controls/standard_controls.h"
 #include "platform/windowing/window_functions.h"
 
 inline constexpr UINT CB_GETEDITSEL = 0x0140;

@@ -1,4 +1,4 @@
-#include "platform/windowing/slider_control.h"
+#include "platform/controls/slider_control.h"
 
 #include <algorithm>
 

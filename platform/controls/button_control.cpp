@@ -1,4 +1,4 @@
-#include "platform/windowing/button_control.h"
+#include "platform/controls/button_control.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "platform/windowing/list_view_control.h"
+#include "platform/controls/list_view_control.h"
 
 #include <algorithm>
 

@@ -20,9 +20,9 @@
 //   TB_BOTTOM, and releasing the key sends TB_ENDTRACK. The scroll message's lParam is
 //   the slider's window; SetPos from code sends no scroll message.
 
-#include "platform/windowing/custom_draw.h"
+#include "platform/controls/custom_draw.h"
 #include "platform/windowing/message_queue.h"
-#include "platform/windowing/standard_controls.h"
+#include "platform/controls/standard_controls.h"
 #include "platform/windowing/window_functions.h"
 
 inline constexpr UINT TBM_GETPOS = WM_USER;

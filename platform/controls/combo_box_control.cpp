@@ -1,4 +1,4 @@
-#include "platform/windowing/combo_box_control.h"
+#include "platform/controls/combo_box_control.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "platform/windowing/progress_control.h"
+#include "platform/controls/progress_control.h"
 
 #include <algorithm>
 

@@ -12,7 +12,7 @@
 //   system's) and return the previous ones. The bar sends no notifications.
 
 #include "platform/windowing/message_queue.h"
-#include "platform/windowing/standard_controls.h"
+#include "platform/controls/standard_controls.h"
 #include "platform/windowing/window_functions.h"
 
 inline constexpr UINT PBM_SETRANGE = WM_USER + 1;

@@ -19,7 +19,7 @@
 
 #include "platform/windowing/message_queue.h"
 #include "platform/windowing/owner_draw.h"
-#include "platform/windowing/standard_controls.h"
+#include "platform/controls/standard_controls.h"
 #include "platform/windowing/window_functions.h"
 
 inline constexpr UINT BM_GETCHECK = 0x00F0;

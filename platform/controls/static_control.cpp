@@ -1,4 +1,4 @@
-#include "platform/windowing/static_control.h"
+#include "platform/controls/static_control.h"
 
 #include "platform/gdi/gdi.h"
 #include "platform/windowing/person_input.h"

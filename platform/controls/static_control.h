@@ -18,7 +18,7 @@
 
 #include "platform/windowing/message_queue.h"
 #include "platform/windowing/owner_draw.h"
-#include "platform/windowing/standard_controls.h"
+#include "platform/controls/standard_controls.h"
 #include "platform/windowing/window_functions.h"
 
 inline constexpr UINT STM_SETICON = 0x0170;

@@ -1,19 +1,19 @@
-#include "platform/windowing/standard_controls.h"
+#include "platform/controls/standard_controls.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstring>
 
 #include "platform/gdi/surfaces.h"
-#include "platform/windowing/button_control.h"
-#include "platform/windowing/combo_box_control.h"
-#include "platform/windowing/edit_control.h"
-#include "platform/windowing/list_view_control.h"
+#include "platform/controls/button_control.h"
+#include "platform/controls/combo_box_control.h"
+#include "platform/controls/edit_control.h"
+#include "platform/controls/list_view_control.h"
 #include "platform/windowing/message_queue.h"
-#include "platform/windowing/progress_control.h"
-#include "platform/windowing/slider_control.h"
-#include "platform/windowing/static_control.h"
-#include "platform/windowing/tab_control.h"
+#include "platform/controls/progress_control.h"
+#include "platform/controls/slider_control.h"
+#include "platform/controls/static_control.h"
+#include "platform/controls/tab_control.h"
 #include "platform/windowing/window_functions.h"
 
 namespace skyglass::platform {

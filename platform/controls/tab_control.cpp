@@ -1,4 +1,4 @@
-#include "platform/windowing/tab_control.h"
+#include "platform/controls/tab_control.h"
 
 #include <algorithm>
 

@@ -24,7 +24,7 @@
 //   selection and reports row -1. Up and Down on the focused list move the selection.
 
 #include "platform/windowing/message_queue.h"
-#include "platform/windowing/standard_controls.h"
+#include "platform/controls/standard_controls.h"
 #include "platform/windowing/window_functions.h"
 
 // Styles.

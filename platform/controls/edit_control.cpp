@@ -1,4 +1,4 @@
-#include "platform/windowing/edit_control.h"
+#include "platform/controls/edit_control.h"
 
 #include <algorithm>
 #include <cctype>

@@ -31,7 +31,7 @@
 #include <string>
 
 #include "platform/windowing/message_queue.h"
-#include "platform/windowing/standard_controls.h"
+#include "platform/controls/standard_controls.h"
 #include "platform/windowing/window_functions.h"
 
 inline constexpr UINT EM_GETSEL = 0x00B0;

@@ -6,7 +6,8 @@
 //   "SysListView32", "SysTabControl32", "msctls_progress32" and "msctls_trackbar32",
 //   each with its procedure and its state (a ClassState of the control's header, read
 //   with classState<T>); the class framework adds the objects that stand for them. The
-//   window table calls it once, before the first class lookup.
+//   framework's start-up (platform/afx/framework_start.h) calls it once, before it makes
+//   its first window; a program of the window manager alone calls it itself.
 // - Every control's state lives in its record and changes on the window's thread only;
 //   whoever changes it tells the peer (aspect::kContent, kText for the window text).
 // - Notifications go to the control's parent with SendMessageA, so they run inside the

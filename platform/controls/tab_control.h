@@ -17,7 +17,7 @@
 //   AdjustRect(FALSE, r) turns the window rectangle into the display area below the row.
 
 #include "platform/windowing/message_queue.h"
-#include "platform/windowing/standard_controls.h"
+#include "platform/controls/standard_controls.h"
 #include "platform/windowing/window_functions.h"
 
 inline constexpr UINT TCM_FIRST = 0x1300;
