@@ -3,7 +3,8 @@
 #include "platform/afx/cwinapp.h"
 #include "platform/afx/framework_start.h"
 #include "platform/afx/resources.h"
-#include "platform/windowing/window_internal.h"
+#include "platform/windowing/framework_access.h"
+#include "platform/windowing/window_record.h"
 
 using namespace skyglass::platform;
 

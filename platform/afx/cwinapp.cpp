@@ -14,7 +14,6 @@
 #include "platform/win32/sync.h"
 #include "platform/windowing/application_probe.h"
 #include "platform/windowing/backend.h"
-#include "platform/windowing/window_internal.h"
 
 namespace {
 

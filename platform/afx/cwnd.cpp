@@ -11,7 +11,8 @@
 #include "platform/afx/resources.h"
 #include "platform/afx/stand_in_objects.h"
 #include "platform/win32/sync.h"
-#include "platform/windowing/window_internal.h"
+#include "platform/windowing/framework_access.h"
+#include "platform/windowing/window_record.h"
 
 using namespace skyglass::platform;
 
