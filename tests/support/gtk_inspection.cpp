@@ -1,4 +1,4 @@
-#include "platform/backends/gtk/gtk_inspection.h"
+#include "tests/support/gtk_inspection.h"
 
 #include <algorithm>
 
