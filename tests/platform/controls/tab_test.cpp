@@ -1,7 +1,7 @@
 // The tab strip: tabs, selection from code, a person's pick with its changing and
 // changed notifications, and a handler that refuses or puts the selection back.
 
-#include "tests/platform/afx/controls_test_dialog.h"
+#include "tests/platform/controls/test_dialog.h"
 
 using namespace controls_test;
 

@@ -1,7 +1,7 @@
 // The drop-down list: entries, selection from code and by a person, the list opening
 // before a pick, and a drop-down handler that refills the list.
 
-#include "tests/platform/afx/controls_test_dialog.h"
+#include "tests/platform/controls/test_dialog.h"
 
 using namespace controls_test;
 

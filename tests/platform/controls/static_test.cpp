@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/win32/state_root.h"
-#include "tests/platform/afx/controls_test_dialog.h"
+#include "tests/platform/controls/test_dialog.h"
 
 using namespace controls_test;
 using skyglass::platform::gdi::windowPixels;

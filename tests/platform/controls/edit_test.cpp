@@ -1,7 +1,7 @@
 // The edit box: limits, selection and scrolling, typing, and handlers that rewrite the
 // text from inside its own change notification.
 
-#include "tests/platform/afx/controls_test_dialog.h"
+#include "tests/platform/controls/test_dialog.h"
 
 using namespace controls_test;
 using skyglass::platform::editState;

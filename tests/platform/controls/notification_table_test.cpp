@@ -4,7 +4,7 @@
 #include <optional>
 #include <set>
 
-#include "tests/platform/afx/controls_test_dialog.h"
+#include "tests/platform/controls/test_dialog.h"
 
 using namespace controls_test;
 using skyglass::platform::PersonAction;

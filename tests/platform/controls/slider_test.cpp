@@ -1,7 +1,7 @@
 // The slider: range and position, the custom draw that follows every change, and a
 // person dragging the thumb and letting it go.
 
-#include "tests/platform/afx/controls_test_dialog.h"
+#include "tests/platform/controls/test_dialog.h"
 
 using namespace controls_test;
 

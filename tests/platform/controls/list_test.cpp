@@ -1,7 +1,7 @@
 // The report list: columns and their automatic widths, rows and cells, selection from
 // code and by a person, and the double-click that selects its row first.
 
-#include "tests/platform/afx/controls_test_dialog.h"
+#include "tests/platform/controls/test_dialog.h"
 
 using namespace controls_test;
 

@@ -1,7 +1,7 @@
 // Buttons: auto check boxes, auto radio groups, push and default push buttons, group
 // boxes and owner-drawn buttons, as a person and code use them.
 
-#include "tests/platform/afx/controls_test_dialog.h"
+#include "tests/platform/controls/test_dialog.h"
 
 using namespace controls_test;
 

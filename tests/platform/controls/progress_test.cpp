@@ -1,6 +1,6 @@
 // The progress bar: ranges, positions, stepping past the top, and its colours.
 
-#include "tests/platform/afx/controls_test_dialog.h"
+#include "tests/platform/controls/test_dialog.h"
 
 using namespace controls_test;
 using skyglass::platform::gdi::windowPixels;
