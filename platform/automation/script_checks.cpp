@@ -8,7 +8,7 @@
 #include "platform/gdi/icons.h"
 #include "platform/win32/beep.h"
 #include "platform/win32/call_log.h"
-#include "platform/windowing/edit_control.h"
+#include "platform/controls/edit_control.h"
 #include "platform/windowing/tray.h"
 #include "platform/windowing/window_functions.h"
 
