@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <sstream>
 
+#include "platform/win32/clock.h"
 #include "simdriver/oids.h"
 
 namespace skyglass::simdriver {
@@ -48,8 +49,10 @@ const Command kCommands[] = {
     {"restart", "wlansim restart",
      "Restarts the driver: every handle closes, each adapter reads its parameters from the\n"
      "registry again and its link starts over."},
-    {"log", "wlansim log [--last N] [--clear]",
-     "Prints the requests received (the last N), or clears the log."},
+    {"log", "wlansim log [--last N] [--bytes [--keys]] [--clear]",
+     "Prints the requests received (the last N), or clears the log. --bytes adds each\n"
+     "request's buffer as hex (a WEP record's key bytes as **); --keys shows them too, only\n"
+     "on a program's own in-process driver running a script on the test clock."},
     {"scenario", "wlansim scenario FILE | --default | --show",
      "Loads a scenario file (see docs/driver.md): the adapters and networks are replaced, the\n"
      "registry rewritten and every handle closed. --default loads the built-in scenario;\n"
@@ -287,10 +290,15 @@ ControlResult runControlCommand(SimDriver& driver, const std::vector<std::string
     }
     if (cmd == "log") {
         std::size_t last = SimDriver::kMaxLog;
+        bool bytes = false, keys = false;
         for (std::size_t i = 1; i < args.size(); ++i) {
             if (args[i] == "--clear") {
                 driver.clearLog();
                 return {0, ""};
+            }
+            if (args[i] == "--bytes" || args[i] == "--keys") {
+                (args[i] == "--bytes" ? bytes : keys) = true;
+                continue;
             }
             unsigned long n = 0;
             if (args[i] == "--last" && i + 1 < args.size() &&
@@ -301,10 +309,16 @@ ControlResult runControlCommand(SimDriver& driver, const std::vector<std::string
             }
             return usage(cmd, "unknown argument '" + args[i] + "'");
         }
+        if (keys && !bytes) return usage(cmd, "--keys goes with --bytes");
+        if (keys && !(driver.logKeepsKeys() && platform::Clock::instance().isTest()))
+            return refused(
+                "wlansim log: key bytes are shown only by a program's own driver on the test "
+                "clock");
         auto log = driver.log();
         std::string text;
         std::size_t from = log.size() > last ? log.size() - last : 0;
-        for (std::size_t i = from; i < log.size(); ++i) text += formatLogEntry(log[i]) + "\n";
+        for (std::size_t i = from; i < log.size(); ++i)
+            text += formatLogEntry(log[i], bytes, keys) + "\n";
         return {0, text};
     }
     if (cmd == "scenario") {

@@ -63,7 +63,7 @@ std::string faultKindName(Fault::Kind kind) {
     return "?";
 }
 
-std::string formatLogEntry(const LogEntry& e) {
+std::string formatLogEntry(const LogEntry& e, bool bytes, bool keys) {
     char line[256];
     if (e.what == "open") {
         std::snprintf(line, sizeof(line), "%10llu ms  client %u  open  %-24s -> %s",
@@ -79,7 +79,26 @@ std::string formatLogEntry(const LogEntry& e) {
             static_cast<unsigned long long>(e.timeMs), e.client, e.what.c_str(), e.adapter,
             oid::name(e.oid).c_str(), e.length, e.status, e.bytesDone);
     }
-    return line;
+    std::string out = line;
+    if (!bytes || e.bytes.empty()) return out;
+    // Hex, 16 bytes a line, below the request.
+    static const char kHex[] = "0123456789ABCDEF";
+    for (std::size_t i = 0; i < e.bytes.size(); ++i) {
+        if (i % 16 == 0) {
+            char offset[24];
+            std::snprintf(offset, sizeof offset, "\n            %04zx ", i);
+            out += offset;
+        }
+        const bool key = e.oid == oid::kWep && i >= 5;
+        if (key && (e.keysMasked || !keys)) {
+            out += " **";
+        } else {
+            out += ' ';
+            out += kHex[e.bytes[i] >> 4];
+            out += kHex[e.bytes[i] & 15];
+        }
+    }
+    return out;
 }
 
 SimDriver::SimDriver() {
@@ -167,8 +186,27 @@ SimAdapter* SimDriver::findLocked(std::uint32_t index) const {
 }
 
 void SimDriver::appendLog(LogEntry entry) {
+    if (entry.bytes.size() > kLogBytes) entry.bytes.resize(kLogBytes);
+    if (entry.oid == oid::kWep && !m_logKeepsKeys && entry.bytes.size() > 5) {
+        std::fill(entry.bytes.begin() + 5, entry.bytes.end(), std::uint8_t{0});
+        entry.keysMasked = true;
+    }
     m_log.push_back(std::move(entry));
     while (m_log.size() > kMaxLog) m_log.pop_front();
+    if (m_log.size() > kLogBytesEntries) {
+        auto& old = m_log[m_log.size() - kLogBytesEntries - 1].bytes;
+        std::vector<std::uint8_t>().swap(old);
+    }
+}
+
+void SimDriver::setLogKeepsKeys(bool keep) {
+    std::lock_guard lk(m_mutex);
+    m_logKeepsKeys = keep;
+}
+
+bool SimDriver::logKeepsKeys() const {
+    std::lock_guard lk(m_mutex);
+    return m_logKeepsKeys;
 }
 
 std::uint32_t SimDriver::open(std::string_view deviceName, std::uint32_t client,
@@ -246,9 +284,11 @@ Reply SimDriver::request(std::uint32_t client, std::uint32_t handle, std::uint32
     entry.what = type == 1 ? "set" : "query";
     entry.oid = which;
     entry.length = length;
+    if (type == 1 && data) entry.bytes.assign(data, data + std::min<std::size_t>(length, kLogBytes));
     auto finish = [&](Reply r) {
         entry.status = r.status;
         entry.bytesDone = r.bytesDone;
+        if (type == 0) entry.bytes.assign(r.data.begin(), r.data.end());
         appendLog(entry);
         return r;
     };
