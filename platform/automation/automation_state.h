@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/win32/win32_types.h"
+#include "platform/windowing/backend.h"
 
 namespace skyglass::platform::automation {
 
@@ -44,5 +45,9 @@ std::optional<std::optional<std::string>> takeFileDialogAnswer();
 void clearAnswers();
 // Installs the layer hooks that consult the queues (again: replaces other hooks).
 void installAnswerHooks();
+
+// How the console view names a file dialog: `open file dialog "Open" filters
+// "Firmware Image Files (*.rom)|*.rom|All Files (*.*)|*.*" flags 0x00081804`.
+std::string fileDialogText(const FileDialogRequest& request);
 
 }  // namespace skyglass::platform::automation

@@ -100,6 +100,12 @@ TEST(UpgradeTrace, AScriptFollowsEveryStatusAndBarPosition) {
         test_support::ConsoleProcess utility(fs::path(bin) / "flashwise", folder / "state", args);
         ASSERT_TRUE(utility.started());
         EXPECT_EQ(utility.finish(), 0) << utility.output();
+        // The file dialog's line names what the utility asked for.
+        EXPECT_NE(utility.output().find(
+                      "open file dialog \"Open\" filters \"Firmware Image Files "
+                      "(*.rom)|*.rom|All Files (*.*)|*.*\" flags 0x00081804: "),
+                  std::string::npos)
+            << utility.output();
         const Trace t = traceOf(utility.output());
         EXPECT_EQ(t.statuses, c.statuses) << utility.output();
         EXPECT_EQ(t.positions, c.positions) << utility.output();

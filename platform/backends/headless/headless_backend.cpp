@@ -187,8 +187,8 @@ class HeadlessBackend final : public Backend {
     }
 
     std::optional<std::string> fileDialog(const FileDialogRequest& request) override {
-        automation::consoleLine(std::string(request.open ? "open" : "save") + " file dialog " +
-                                quoted(request.title) + ": cancelled (no answer given)");
+        automation::consoleLine(automation::fileDialogText(request) +
+                                ": cancelled (no answer given)");
         return std::nullopt;
     }
 
