@@ -45,6 +45,8 @@ const Command kCommands[] = {
      "  value HEX       the reply is these bytes (e.g. 0528)\n"
      "  delay MS        the request completes MS milliseconds later (MS at most 25000)\n"
      "  drop            the connection drops without an answer\n"
+     "  fail-filled [S]  the request fails with status S (default 31), yet the buffer and\n"
+     "                  the count are filled as for a success\n"
      "--times N limits the fault to the next N requests of that OID."},
     {"restart", "wlansim restart",
      "Restarts the driver: every handle closes, each adapter reads its parameters from the\n"

@@ -40,6 +40,7 @@ std::optional<Fault::Kind> parseFaultKind(std::string_view t) {
     if (t == "value") return Fault::Kind::kValue;
     if (t == "delay") return Fault::Kind::kDelay;
     if (t == "drop") return Fault::Kind::kDrop;
+    if (t == "fail-filled") return Fault::Kind::kFailFilled;
     return std::nullopt;
 }
 
@@ -59,6 +60,8 @@ std::string faultKindName(Fault::Kind kind) {
             return "delay";
         case Fault::Kind::kDrop:
             return "drop";
+        case Fault::Kind::kFailFilled:
+            return "fail-filled";
     }
     return "?";
 }
@@ -382,6 +385,12 @@ Reply SimDriver::request(std::uint32_t client, std::uint32_t handle, std::uint32
     }
     if (type == 1) r.data.clear();
     if (r.data.size() > length) r.data.resize(length);
+    if (r.status == kOk && haveFault && fault.kind == Fault::Kind::kFailFilled) {
+        // A program must look at the result, not at what the request wrote.
+        r.status = fault.count.value_or(kGeneralFailure);
+        if (r.status == kOk) r.status = kGeneralFailure;
+        return finish(r);
+    }
     if (r.status != kOk) r.data.clear();
     if (type == 0 && which == oid::kBssList && r.status == kOk) adapter->noteBssListShown(r.data);
     return finish(r);

@@ -39,6 +39,8 @@ struct Fault {
         kValue,  // the reply is `bytes` instead of the record
         kDelay,  // the request completes `count` ms later on the clock (at most kMaxDelayMs)
         kDrop,   // the connection drops without an answer (in process: handles die)
+        kFailFilled,  // fails with status `count` (default kGeneralFailure), yet the
+                      // buffer and the count are filled as for a success
     };
     Kind kind = Kind::kFail;
     std::uint32_t oid = 0;
