@@ -10,6 +10,7 @@
 #include "platform/win32/script_extensions.h"
 #include "platform/windowing/application_probe.h"
 #include "platform/windowing/message_queue.h"
+#include "platform/windowing/tray.h"
 #include "platform/windowing/window_functions.h"
 
 namespace skyglass::platform::automation::script {
@@ -56,10 +57,20 @@ bool trayCommand(Step& s) {
         index = static_cast<int>(n);
     }
     const std::string& how = s.word(1);
+    if (how == "fail-next") {
+        s.ui().onUiThread([index] { refuseTrayCalls(index > 0 ? index : 1); });
+        return true;
+    }
+    if (how == "panel-restart") {
+        s.ui().onUiThread([] { dropTrayIcons(); });
+        consoleLine("tray panel restarted: every icon dropped");
+        return true;
+    }
     bool ok = how == "click"          ? s.ui().trayClick(index)
               : how == "double-click" ? s.ui().trayDoubleClick(index)
               : how == "right-click"  ? s.ui().trayRightClick(index)
-                                      : s.fail("tray takes click, double-click or right-click");
+                                      : s.fail("tray takes click, double-click, right-click, "
+                                               "fail-next or panel-restart");
     if (!ok && !s.failed()) return s.fail("no tray icon " + std::to_string(index));
     return ok;
 }
@@ -263,7 +274,8 @@ std::span<const Command> commands() {
     {"close", 0, 0, "", closeCommand},
     {"help", 0, 0, "", helpCommand},
     {"clock", 1, 1, "test  (first line only)", clockCommand},
-    {"tray", 1, 2, "click|double-click|right-click [N]", trayCommand},
+    {"tray", 1, 2, "click|double-click|right-click [N] | tray fail-next [N] | tray panel-restart",
+     trayCommand},
     {"menu", 1, 2, "choose \"Text\"|ID | menu dismiss", menuCommand},
     {"click", 1, 1, "TARGET", clickCommand},
     {"double-click", 1, 1, "TARGET", doubleClickCommand},
