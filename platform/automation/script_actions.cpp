@@ -296,7 +296,7 @@ std::span<const Command> commands() {
      "message-box ok|cancel|yes|no|abort|retry|ignore|N | answer file \"path\"|cancel",
      answerCommand},
     {"trace", 2, 2, "controls on|off", traceCommand},
-    {"print", 1, 1, "", printCommand, printings()},
+    {"print", 1, 2, "", printCommand, printings()},
     {"expect", 1, 5, "", expectCommand, checks()},
     };
     return table;

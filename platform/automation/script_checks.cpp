@@ -88,9 +88,14 @@ bool printWindows(Step& s) {
     return printLines(lines);
 }
 
-bool printDriverCalls(Step&) {
+bool printDriverCalls(Step& s) {
+    const bool blocks = plain(s.arg(2)) == "--blocks";
+    if (!s.arg(2).empty() && !blocks) return s.fail("print driver-calls takes --blocks");
     std::vector<std::string> lines;
-    for (const auto& call : driverCalls()) lines.push_back(stampOf(call.at) + call.text);
+    for (const auto& call : driverCalls()) {
+        lines.push_back(stampOf(call.at) + call.text);
+        if (blocks && !call.blocks.empty()) lines.push_back("            " + call.blocks);
+    }
     return printLines(lines);
 }
 
@@ -117,7 +122,7 @@ const SubCommand kPrintings[] = {
     {"message-boxes", "", printMessageBoxes},
     {"menu", "", printMenu},
     {"windows", "", printWindows},
-    {"driver-calls", "", printDriverCalls},
+    {"driver-calls", "[--blocks]", printDriverCalls},
 };
 
 // --- expect --------------------------------------------------------------------------

@@ -19,6 +19,7 @@ public:
         if (!m_manual) m_signaled = false;
     }
     void set(bool on) { m_signaled = on; }
+    bool manual() const { return m_manual; }
 
 private:
     bool m_manual;
@@ -153,6 +154,15 @@ void Sleep(DWORD milliseconds) {
         calls.serve(self);
         lk.lock();
     }
+}
+
+bool describeEvent(HANDLE handle, bool* manualReset, bool* signalled) {
+    auto event = std::dynamic_pointer_cast<Event>(skyglass::platform::lookupHandle(handle));
+    if (!event) return false;
+    std::lock_guard lk(Clock::instance().mutex());
+    if (manualReset) *manualReset = event->manual();
+    if (signalled) *signalled = event->signaled();
+    return true;
 }
 
 void setSleepCalls(SleepCalls calls) {

@@ -15,6 +15,9 @@ HANDLE CreateEventA(LPSECURITY_ATTRIBUTES attributes, BOOL manualReset, BOOL ini
                     LPCSTR name);
 BOOL SetEvent(HANDLE event);
 BOOL ResetEvent(HANDLE event);
+// What a view outside the program shows of an event (the driver-call log): false when
+// `handle` names no event.
+bool describeEvent(HANDLE handle, bool* manualReset, bool* signalled);
 
 // Starts `start(parameter)` on a new thread (or suspended until ResumeThread). The thread
 // counts towards the test clock from this call until it returns.
