@@ -237,7 +237,8 @@ bool closeCommand(Step& s) {
 bool printCommand(Step& s) {
     bool found = false;
     bool ok = runSub(s, printings(), &found);
-    if (!found) return s.fail("print takes dialog, tray, message-boxes, menu, windows or driver-calls");
+    if (!found) return s.fail(
+            "print takes dialog, tray, message-boxes, menu, windows, driver-calls or pixels");
     return ok;
 }
 

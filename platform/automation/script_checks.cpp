@@ -6,6 +6,7 @@
 
 #include "platform/automation/script_language.h"
 #include "platform/gdi/icons.h"
+#include "platform/gdi/surfaces.h"
 #include "platform/win32/beep.h"
 #include "platform/win32/call_log.h"
 #include "platform/controls/edit_control.h"
@@ -99,6 +100,30 @@ bool printDriverCalls(Step& s) {
     return printLines(lines);
 }
 
+// A window's drawn pixels in one line: size and a checksum (FNV-1a over the 0xAARRGGBB
+// values, row by row), so the frames of an animation can be told apart and followed.
+bool printPixels(Step& s) {
+    HWND h = nullptr;
+    if (s.arg(2).empty()) return s.fail("print pixels needs a TARGET");
+    if (!s.target(s.word(2), &h)) return false;
+    gdi::Pixels pixels;
+    s.ui().onUiThread([&] { pixels = gdi::windowPixels(h); });
+    std::uint32_t hash = 2166136261u;
+    const int perRow = pixels.stride / 4;
+    for (int y = 0; y < pixels.height; ++y)
+        for (int x = 0; x < pixels.width; ++x) {
+            std::uint32_t v = pixels.argb[static_cast<size_t>(y * perRow + x)];
+            for (int b = 0; b < 4; ++b) {
+                hash ^= (v >> (8 * b)) & 0xFF;
+                hash *= 16777619u;
+            }
+        }
+    char line[96];
+    std::snprintf(line, sizeof line, "pixels %s: %dx%d checksum 0x%08X", plain(s.word(2)).c_str(),
+                  pixels.width, pixels.height, static_cast<unsigned>(hash));
+    return printLines({line});
+}
+
 bool printMessageBoxes(Step& s) {
     std::vector<std::string> lines;
     for (const auto& box : s.ui().messageBoxes())
@@ -123,6 +148,7 @@ const SubCommand kPrintings[] = {
     {"menu", "", printMenu},
     {"windows", "", printWindows},
     {"driver-calls", "[--blocks]", printDriverCalls},
+    {"pixels", "TARGET", printPixels},
 };
 
 // --- expect --------------------------------------------------------------------------

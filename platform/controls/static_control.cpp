@@ -106,6 +106,11 @@ void StaticState::describe(ControlDescription& out) const {
     if (type == SS_CENTER) out.extra["align"] = "center";
     if (type == SS_RIGHT) out.extra["align"] = "right";
     if (s & SS_SUNKEN) out.extra["sunken"] = "yes";
+    // The colour its text was last drawn in, as the parent's WM_CTLCOLORSTATIC set it.
+    if (paints > 0)
+        out.extra["text-color"] = std::to_string(GetRValue(textColor)) + "," +
+                                  std::to_string(GetGValue(textColor)) + "," +
+                                  std::to_string(GetBValue(textColor));
     if (bitmap) {
         SIZE size = bitmapSize(bitmap);
         out.extra["image"] = "bitmap " + std::to_string(size.cx) + "x" + std::to_string(size.cy);
