@@ -68,6 +68,11 @@ void ScriptRunner::runInteractive() {
     std::fflush(stdout);
     std::string line;
     int number = 0;
+    auto prompt = [] {
+        std::fputs("> ", stdout);
+        std::fflush(stdout);
+    };
+    prompt();
     while (std::getline(std::cin, line)) {
         ++number;
         std::vector<ScriptCommand> commands;
@@ -77,6 +82,7 @@ void ScriptRunner::runInteractive() {
             std::printf("error: %s\n",
                         colon == std::string::npos ? error.c_str() : error.c_str() + colon + 2);
             std::fflush(stdout);
+            prompt();
             continue;
         }
         for (const auto& cmd : commands) {
@@ -89,6 +95,7 @@ void ScriptRunner::runInteractive() {
             std::fflush(stdout);
             if (cmd.words[0] == "close") return;
         }
+        prompt();
     }
     closeProgram(ui);
 }

@@ -139,6 +139,7 @@ class HeadlessBackend final : public Backend {
             // A person at a terminal: the same commands, typed line by line.
             m_script = std::make_unique<automation::ScriptRunner>(std::string(), m_uiThread, true);
             m_script->start();
+            m_person = true;
         }
     }
 
@@ -172,8 +173,14 @@ class HeadlessBackend final : public Backend {
                            : change == TrayChange::Modified ? "modify"
                                                             : "delete";
         std::string line = std::string("tray ") + what + " id=" + std::to_string(icon.id);
-        if (change != TrayChange::Deleted)
-            line += " icon=" + iconText(icon.icon) + " tip=" + quoted(icon.tip);
+        if (change != TrayChange::Deleted) {
+            line += " icon=" + iconText(icon.icon);
+            // A person at the terminal reads what the picture means beside its name.
+            if (m_person)
+                if (std::string label = gdi::iconLabel(icon.icon); !label.empty())
+                    line += " (" + label + ")";
+            line += " tip=" + quoted(icon.tip);
+        }
         automation::consoleLine(line);
     }
 
@@ -228,6 +235,7 @@ class HeadlessBackend final : public Backend {
     }
 
   private:
+    bool m_person = false;  // commands typed at a terminal
     DWORD m_uiThread;
     std::unique_ptr<automation::ScriptRunner> m_script;
     bool m_scriptBroken = false;
