@@ -97,9 +97,12 @@ TEST(ScriptParse, TheHelpAndTheParserFollowTheCommandTable) {
                         "not-topmost TARGET\n"),
               std::string::npos)
         << help;
-    EXPECT_NE(help.find("  print dialog|tray|message-boxes|menu|windows|driver-calls\n"),
+    EXPECT_NE(help.find("  print dialog|tray|message-boxes|menu|windows\n"
+                        "  print driver-calls [--blocks]\n"
+                        "  print pixels TARGET\n"),
               std::string::npos)
         << help;
+    EXPECT_NE(help.find("  during STEP"), std::string::npos) << help;
 }
 
 }  // namespace
