@@ -18,6 +18,7 @@
 #include "platform/win32/registry.h"
 #include "platform/win32/registry_store.h"
 #include "platform/win32/state_root.h"
+#include "platform/win32/text.h"
 
 namespace fs = std::filesystem;
 using skyglass::platform::RegistryStore;
@@ -185,12 +186,7 @@ std::string showData(const RegStoredValue& value) {
         std::snprintf(text, sizeof text, "0x%x", v);
         return text;
     }
-    std::string hex;
-    for (BYTE b : value.data) {
-        std::snprintf(text, sizeof text, "%02X", b);
-        hex += text;
-    }
-    return hex;
+    return skyglass::platform::hexBytes(value.data.data(), value.data.size());
 }
 
 void printValue(const RegStoredValue& value) {
@@ -249,16 +245,8 @@ bool parseDword(const std::string& text, DWORD* out) {
     if (digits.empty() || digits.size() > 10) return false;
     unsigned long long v = 0;
     for (char c : digits) {
-        int d;
-        if (c >= '0' && c <= '9') {
-            d = c - '0';
-        } else if (hex && c >= 'a' && c <= 'f') {
-            d = c - 'a' + 10;
-        } else if (hex && c >= 'A' && c <= 'F') {
-            d = c - 'A' + 10;
-        } else {
-            return false;
-        }
+        const int d = skyglass::platform::hexDigitValue(c);
+        if (d < 0 || (!hex && d > 9)) return false;
         v = v * (hex ? 16 : 10) + static_cast<unsigned>(d);
     }
     if (v > 0xFFFFFFFFull) return false;
@@ -273,31 +261,11 @@ bool parseHexBytes(const std::string& text, std::vector<BYTE>* out) {
     if (digits.size() % 2 != 0) return false;
     out->clear();
     for (std::size_t i = 0; i < digits.size(); i += 2) {
-        unsigned v = 0;
-        for (int k = 0; k < 2; ++k) {
-            const char c = digits[i + static_cast<std::size_t>(k)];
-            unsigned d;
-            if (c >= '0' && c <= '9')
-                d = static_cast<unsigned>(c - '0');
-            else if (c >= 'a' && c <= 'f')
-                d = static_cast<unsigned>(c - 'a' + 10);
-            else if (c >= 'A' && c <= 'F')
-                d = static_cast<unsigned>(c - 'A' + 10);
-            else
-                return false;
-            v = v * 16 + d;
-        }
-        out->push_back(static_cast<BYTE>(v));
+        const int high = skyglass::platform::hexDigitValue(digits[i]);
+        const int low = skyglass::platform::hexDigitValue(digits[i + 1]);
+        if (high < 0 || low < 0) return false;
+        out->push_back(static_cast<BYTE>(high * 16 + low));
     }
-    return true;
-}
-
-bool equalNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::toupper(static_cast<unsigned char>(a[i])) !=
-            std::toupper(static_cast<unsigned char>(b[i])))
-            return false;
     return true;
 }
 
@@ -307,11 +275,11 @@ int cmdSet(const std::vector<std::string>& args) {
     const std::string& dataText = args[3];
     DWORD type = 0;
     std::vector<BYTE> data;
-    if (equalNoCase(typeText, "REG_SZ")) {
+    if (skyglass::platform::equalsNoCase(typeText, "REG_SZ")) {
         if (dataText.find('\0') != std::string::npos) return usageError("bad REG_SZ data", "set");
         type = REG_SZ;
         data.assign(dataText.begin(), dataText.end());
-    } else if (equalNoCase(typeText, "REG_DWORD")) {
+    } else if (skyglass::platform::equalsNoCase(typeText, "REG_DWORD")) {
         DWORD v = 0;
         if (!parseDword(dataText, &v))
             return usageError("bad REG_DWORD data \"" + dataText +
@@ -320,7 +288,7 @@ int cmdSet(const std::vector<std::string>& args) {
         type = REG_DWORD;
         data = {static_cast<BYTE>(v), static_cast<BYTE>(v >> 8), static_cast<BYTE>(v >> 16),
                 static_cast<BYTE>(v >> 24)};
-    } else if (equalNoCase(typeText, "REG_BINARY")) {
+    } else if (skyglass::platform::equalsNoCase(typeText, "REG_BINARY")) {
         if (!parseHexBytes(dataText, &data))
             return usageError(
                 "bad REG_BINARY data \"" + dataText + "\" (hex bytes such as 01,ab,ff)", "set");
