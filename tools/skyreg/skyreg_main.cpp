@@ -57,12 +57,20 @@ are accepted as short forms). VALUE "" names the key's default value. Names matc
 without regard to case.
 )txt";
 
-struct CommandHelp {
+int cmdQuery(const std::vector<std::string>& args);
+int cmdSet(const std::vector<std::string>& args);
+int cmdDelete(const std::vector<std::string>& args);
+int cmdExport(const std::vector<std::string>& args);
+int cmdImport(const std::vector<std::string>& args);
+
+// A command: its name, its help, and what runs it (help is answered before the store opens).
+struct Command {
     const char* name;
     const char* text;
+    int (*run)(const std::vector<std::string>& args);
 };
 
-const CommandHelp kCommandHelp[] = {
+const Command kCommands[] = {
     {"query", R"txt(Usage: skyreg query KEY [VALUE]
 
 Without VALUE: prints the key's path, one line per value ("    NAME    TYPE    DATA",
@@ -70,7 +78,8 @@ the default value named "(Default)"), then the full path of each subkey.
 With VALUE: prints the key's path and that value's line.
 REG_DWORD data is shown as 0x followed by hex digits, REG_BINARY as hex bytes.
 Fails (exit 1) when the key or value does not exist.
-)txt"},
+)txt",
+     cmdQuery},
     {"set", R"txt(Usage: skyreg set KEY VALUE TYPE DATA
 
 Writes VALUE ("" for the default value) in KEY, creating KEY when missing.
@@ -78,36 +87,46 @@ TYPE and DATA:
   REG_SZ      any text
   REG_DWORD   a number from 0 to 4294967295, decimal or 0x-prefixed hex
   REG_BINARY  hex bytes, as 01,ab,ff or 01abff (empty for no bytes)
-)txt"},
+)txt",
+     cmdSet},
     {"delete", R"txt(Usage: skyreg delete KEY [VALUE]
 
 With VALUE: deletes that value ("" for the default value).
 Without VALUE: deletes KEY, its values and every key below it. A root cannot be deleted.
 Fails (exit 1) when the key or value does not exist.
-)txt"},
+)txt",
+     cmdDelete},
     {"export", R"txt(Usage: skyreg export KEY FILE
 
 Writes KEY and everything below it to FILE ("-" for standard output) as .reg text
 with the header "Windows Registry Editor Version 5.00". Importing the file gives the
 same keys and values back.
-)txt"},
+)txt",
+     cmdExport},
     {"import", R"txt(Usage: skyreg import FILE
 
 Applies the .reg text in FILE ("-" for standard input). Both "Windows Registry Editor
 Version 5.00" and "REGEDIT4" files are read, including [-KEY] and "name"=- deletions.
 The whole file is checked first; a bad line is reported with its number and text and
 nothing is changed. The changes are applied in one transaction.
-)txt"},
+)txt",
+     cmdImport},
     {"help", R"txt(Usage: skyreg help [COMMAND]
 
 Shows the general usage, or the usage of COMMAND.
-)txt"},
+)txt",
+     nullptr},
 };
 
-const char* commandHelp(std::string_view name) {
-    for (const CommandHelp& c : kCommandHelp)
-        if (name == c.name) return c.text;
+const Command* findCommand(std::string_view name) {
+    for (const Command& c : kCommands)
+        if (name == c.name) return &c;
     return nullptr;
+}
+
+const char* commandHelp(std::string_view name) {
+    const Command* c = findCommand(name);
+    return c ? c->text : nullptr;
 }
 
 int usageError(const std::string& message, const char* command = nullptr) {
@@ -443,11 +462,7 @@ int run(int argc, char** argv) {
             return kFailed;
         }
     }
-    if (command == "query") return cmdQuery(rest);
-    if (command == "set") return cmdSet(rest);
-    if (command == "delete") return cmdDelete(rest);
-    if (command == "export") return cmdExport(rest);
-    return cmdImport(rest);
+    return findCommand(command)->run(rest);
 }
 
 }  // namespace
