@@ -7,6 +7,7 @@
 #include "platform/win32/clock.h"
 #include "platform/win32/state_root.h"
 #include "platform/win32/sync.h"
+#include "platform/win32/text.h"
 #include "simdriver/driver_registry.h"
 #include "simdriver/oids.h"
 #include "w32n/status.h"
@@ -16,19 +17,12 @@ namespace skyglass::simdriver {
 namespace {
 
 using namespace skyglass::w32n;
+using skyglass::platform::equalsNoCase;
 
 std::uint64_t nowMs() {
     return platform::Clock::instance().now();
 }
 
-bool equalsNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
 
 }  // namespace
 

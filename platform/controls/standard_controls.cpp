@@ -97,16 +97,6 @@ void focusOnClick(HWND control) {
     if (!isFocus(control)) SetFocus(control);
 }
 
-int compareNoCase(const std::string& a, const std::string& b) {
-    size_t n = std::min(a.size(), b.size());
-    for (size_t i = 0; i < n; ++i) {
-        int x = std::tolower(static_cast<unsigned char>(a[i]));
-        int y = std::tolower(static_cast<unsigned char>(b[i]));
-        if (x != y) return x < y ? -1 : 1;
-    }
-    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
-}
-
 int copyToBuffer(const std::string& text, LPSTR buffer, int size) {
     if (!buffer || size <= 0) return 0;
     size_t n = std::min(text.size(), static_cast<size_t>(size - 1));

@@ -16,6 +16,7 @@
 
 #include <string>
 
+#include "platform/win32/text.h"
 #include "platform/win32/win32_types.h"
 #include "platform/windowing/owner_draw.h"
 #include "platform/windowing/text_attributes.h"
@@ -79,8 +80,7 @@ bool isFocus(HWND hwnd);
 // Moves the focus to a control a person clicked (controls take the focus on a click).
 void focusOnClick(HWND control);
 
-// Case-insensitive comparison of two texts as the controls compare entries (ASCII).
-int compareNoCase(const std::string& a, const std::string& b);
+// Entries compare without regard to case with compareNoCase (platform/win32/text.h).
 
 // The text of a pointer argument of a message (null gives an empty text).
 inline std::string messageText(LPARAM lParam) {

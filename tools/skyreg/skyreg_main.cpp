@@ -18,6 +18,7 @@
 #include "platform/win32/registry.h"
 #include "platform/win32/registry_store.h"
 #include "platform/win32/state_root.h"
+#include "platform/win32/text.h"
 
 namespace fs = std::filesystem;
 using skyglass::platform::RegistryStore;
@@ -56,12 +57,20 @@ are accepted as short forms). VALUE "" names the key's default value. Names matc
 without regard to case.
 )txt";
 
-struct CommandHelp {
+int cmdQuery(const std::vector<std::string>& args);
+int cmdSet(const std::vector<std::string>& args);
+int cmdDelete(const std::vector<std::string>& args);
+int cmdExport(const std::vector<std::string>& args);
+int cmdImport(const std::vector<std::string>& args);
+
+// A command: its name, its help, and what runs it (help is answered before the store opens).
+struct Command {
     const char* name;
     const char* text;
+    int (*run)(const std::vector<std::string>& args);
 };
 
-const CommandHelp kCommandHelp[] = {
+const Command kCommands[] = {
     {"query", R"txt(Usage: skyreg query KEY [VALUE]
 
 Without VALUE: prints the key's path, one line per value ("    NAME    TYPE    DATA",
@@ -69,7 +78,8 @@ the default value named "(Default)"), then the full path of each subkey.
 With VALUE: prints the key's path and that value's line.
 REG_DWORD data is shown as 0x followed by hex digits, REG_BINARY as hex bytes.
 Fails (exit 1) when the key or value does not exist.
-)txt"},
+)txt",
+     cmdQuery},
     {"set", R"txt(Usage: skyreg set KEY VALUE TYPE DATA
 
 Writes VALUE ("" for the default value) in KEY, creating KEY when missing.
@@ -77,36 +87,46 @@ TYPE and DATA:
   REG_SZ      any text
   REG_DWORD   a number from 0 to 4294967295, decimal or 0x-prefixed hex
   REG_BINARY  hex bytes, as 01,ab,ff or 01abff (empty for no bytes)
-)txt"},
+)txt",
+     cmdSet},
     {"delete", R"txt(Usage: skyreg delete KEY [VALUE]
 
 With VALUE: deletes that value ("" for the default value).
 Without VALUE: deletes KEY, its values and every key below it. A root cannot be deleted.
 Fails (exit 1) when the key or value does not exist.
-)txt"},
+)txt",
+     cmdDelete},
     {"export", R"txt(Usage: skyreg export KEY FILE
 
 Writes KEY and everything below it to FILE ("-" for standard output) as .reg text
 with the header "Windows Registry Editor Version 5.00". Importing the file gives the
 same keys and values back.
-)txt"},
+)txt",
+     cmdExport},
     {"import", R"txt(Usage: skyreg import FILE
 
 Applies the .reg text in FILE ("-" for standard input). Both "Windows Registry Editor
 Version 5.00" and "REGEDIT4" files are read, including [-KEY] and "name"=- deletions.
 The whole file is checked first; a bad line is reported with its number and text and
 nothing is changed. The changes are applied in one transaction.
-)txt"},
+)txt",
+     cmdImport},
     {"help", R"txt(Usage: skyreg help [COMMAND]
 
 Shows the general usage, or the usage of COMMAND.
-)txt"},
+)txt",
+     nullptr},
 };
 
-const char* commandHelp(std::string_view name) {
-    for (const CommandHelp& c : kCommandHelp)
-        if (name == c.name) return c.text;
+const Command* findCommand(std::string_view name) {
+    for (const Command& c : kCommands)
+        if (name == c.name) return &c;
     return nullptr;
+}
+
+const char* commandHelp(std::string_view name) {
+    const Command* c = findCommand(name);
+    return c ? c->text : nullptr;
 }
 
 int usageError(const std::string& message, const char* command = nullptr) {
@@ -185,12 +205,7 @@ std::string showData(const RegStoredValue& value) {
         std::snprintf(text, sizeof text, "0x%x", v);
         return text;
     }
-    std::string hex;
-    for (BYTE b : value.data) {
-        std::snprintf(text, sizeof text, "%02X", b);
-        hex += text;
-    }
-    return hex;
+    return skyglass::platform::hexBytes(value.data.data(), value.data.size());
 }
 
 void printValue(const RegStoredValue& value) {
@@ -249,16 +264,8 @@ bool parseDword(const std::string& text, DWORD* out) {
     if (digits.empty() || digits.size() > 10) return false;
     unsigned long long v = 0;
     for (char c : digits) {
-        int d;
-        if (c >= '0' && c <= '9') {
-            d = c - '0';
-        } else if (hex && c >= 'a' && c <= 'f') {
-            d = c - 'a' + 10;
-        } else if (hex && c >= 'A' && c <= 'F') {
-            d = c - 'A' + 10;
-        } else {
-            return false;
-        }
+        const int d = skyglass::platform::hexDigitValue(c);
+        if (d < 0 || (!hex && d > 9)) return false;
         v = v * (hex ? 16 : 10) + static_cast<unsigned>(d);
     }
     if (v > 0xFFFFFFFFull) return false;
@@ -273,31 +280,11 @@ bool parseHexBytes(const std::string& text, std::vector<BYTE>* out) {
     if (digits.size() % 2 != 0) return false;
     out->clear();
     for (std::size_t i = 0; i < digits.size(); i += 2) {
-        unsigned v = 0;
-        for (int k = 0; k < 2; ++k) {
-            const char c = digits[i + static_cast<std::size_t>(k)];
-            unsigned d;
-            if (c >= '0' && c <= '9')
-                d = static_cast<unsigned>(c - '0');
-            else if (c >= 'a' && c <= 'f')
-                d = static_cast<unsigned>(c - 'a' + 10);
-            else if (c >= 'A' && c <= 'F')
-                d = static_cast<unsigned>(c - 'A' + 10);
-            else
-                return false;
-            v = v * 16 + d;
-        }
-        out->push_back(static_cast<BYTE>(v));
+        const int high = skyglass::platform::hexDigitValue(digits[i]);
+        const int low = skyglass::platform::hexDigitValue(digits[i + 1]);
+        if (high < 0 || low < 0) return false;
+        out->push_back(static_cast<BYTE>(high * 16 + low));
     }
-    return true;
-}
-
-bool equalNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::toupper(static_cast<unsigned char>(a[i])) !=
-            std::toupper(static_cast<unsigned char>(b[i])))
-            return false;
     return true;
 }
 
@@ -307,11 +294,11 @@ int cmdSet(const std::vector<std::string>& args) {
     const std::string& dataText = args[3];
     DWORD type = 0;
     std::vector<BYTE> data;
-    if (equalNoCase(typeText, "REG_SZ")) {
+    if (skyglass::platform::equalsNoCase(typeText, "REG_SZ")) {
         if (dataText.find('\0') != std::string::npos) return usageError("bad REG_SZ data", "set");
         type = REG_SZ;
         data.assign(dataText.begin(), dataText.end());
-    } else if (equalNoCase(typeText, "REG_DWORD")) {
+    } else if (skyglass::platform::equalsNoCase(typeText, "REG_DWORD")) {
         DWORD v = 0;
         if (!parseDword(dataText, &v))
             return usageError("bad REG_DWORD data \"" + dataText +
@@ -320,7 +307,7 @@ int cmdSet(const std::vector<std::string>& args) {
         type = REG_DWORD;
         data = {static_cast<BYTE>(v), static_cast<BYTE>(v >> 8), static_cast<BYTE>(v >> 16),
                 static_cast<BYTE>(v >> 24)};
-    } else if (equalNoCase(typeText, "REG_BINARY")) {
+    } else if (skyglass::platform::equalsNoCase(typeText, "REG_BINARY")) {
         if (!parseHexBytes(dataText, &data))
             return usageError(
                 "bad REG_BINARY data \"" + dataText + "\" (hex bytes such as 01,ab,ff)", "set");
@@ -475,11 +462,7 @@ int run(int argc, char** argv) {
             return kFailed;
         }
     }
-    if (command == "query") return cmdQuery(rest);
-    if (command == "set") return cmdSet(rest);
-    if (command == "delete") return cmdDelete(rest);
-    if (command == "export") return cmdExport(rest);
-    return cmdImport(rest);
+    return findCommand(command)->run(rest);
 }
 
 }  // namespace
