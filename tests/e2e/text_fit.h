@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/automation/automation.h"
-#include "platform/backends/gtk/gtk_inspection.h"
+#include "tests/support/gtk_inspection.h"
 #include "platform/windowing/window_functions.h"
 #include "platform/windowing/window_styles.h"
 
