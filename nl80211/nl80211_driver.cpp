@@ -23,7 +23,6 @@
 #include "nl80211/netlink.h"
 #include "nl80211/privileges.h"
 #include "nl80211/translate.h"
-#include "platform/win32/clock.h"
 #include "platform/win32/registry.h"
 #include "platform/win32/state_root.h"
 #include "platform/win32/version.h"
@@ -41,9 +40,6 @@ constexpr std::uint64_t kSurveyLimitMs = 15000;  // a scan whose end we never he
 constexpr std::uint64_t kRetryLostMs = 5000;   // reconnect spacing while beacons are lost
 constexpr std::uint16_t kReasonInactivity = 4;  // the station lost the access point
 
-std::uint64_t nowMs() {
-    return platform::Clock::instance().now();
-}
 
 bool equalsNoCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -229,7 +225,17 @@ class Driver : public Transport {
         if (h == m_handles.end()) return kInvalidHandle;
         Adapter& a = m_adapters[h->second];
         if (!a.present) return kDeviceNotConnected;
-        takeEvents();
+        // The kernel's events, at most every 100 ms for reads: one look per poll tick, not
+        // one per request (each look is a system call and a callback set).
+        // One reading of the clock per request: every time below is this one.
+        auto now = std::chrono::steady_clock::now();
+        m_now = now;
+        m_nowMs = static_cast<std::uint64_t>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count());
+        if (req.type != 0 || now - m_eventsTakenAt >= kSnapshotLife) {
+            takeEvents();
+            m_eventsTakenAt = now;
+        }
         if (!a.present) return kDeviceNotConnected;
         return req.type == 0 ? query(a, req) : set(a, req);
     }
@@ -356,7 +362,7 @@ class Driver : public Transport {
                     a->connectStep = 0;
                     if (e.reasonCode && *e.reasonCode == kReasonInactivity) {
                         a->beaconsLost = true;
-                        a->lastRetry = nowMs();
+                        a->lastRetry = m_nowMs;
                     }
                     break;
                 case NL80211_CMD_NOTIFY_CQM:
@@ -375,7 +381,7 @@ class Driver : public Transport {
     // The poll tick asks the station state and the configuration one after the other: one
     // reading of the kernel serves both while nothing happened in between.
     std::optional<Snapshot> snapshot(Adapter& a) {
-        auto now = std::chrono::steady_clock::now();
+        auto now = m_now;
         if (a.cached && a.cacheIfindex == a.ifindex && now - a.cachedAt < kSnapshotLife)
             return a.cached;
         a.cached = readSnapshot(a);
@@ -403,7 +409,7 @@ class Driver : public Transport {
     }
 
     std::uint8_t linkState(Adapter& a, const Snapshot& s) {
-        std::uint64_t now = nowMs();
+        std::uint64_t now = m_nowMs;
         if (now < a.changingUntil) return LINK_CHANGING_CONFIG;
         if (s.connected) {
             a.beaconsLost = false;
@@ -517,7 +523,7 @@ class Driver : public Transport {
             case OID_PRIV_SURVEY_START:
                 return surveyStart(a);
             case OID_PRIV_SURVEY_STATE:
-                if (a.surveyState == 1 && nowMs() - a.surveyStart > kSurveyLimitMs) a.surveyState = 2;
+                if (a.surveyState == 1 && m_nowMs - a.surveyStart > kSurveyLimitMs) a.surveyState = 2;
                 return reply(req, {a.surveyState});
             case OID_PRIV_SURVEY_CANCEL:
                 if (a.surveyState == 1 && a.ourScan)
@@ -543,7 +549,7 @@ class Driver : public Transport {
 
     std::uint32_t surveyStart(Adapter& a) {
         if (a.surveyState == 1) return kOk;
-        a.surveyStart = nowMs();
+        a.surveyStart = m_nowMs;
         if (!mayChange(a, true)) {
             // The kernel's last results are the survey.
             a.surveyState = 2;
@@ -745,7 +751,7 @@ class Driver : public Transport {
         a.wantedFrequency.reset();
         a.beaconsLost = false;
         int rc = join(a);
-        a.changingUntil = nowMs() + kChangeMs;
+        a.changingUntil = m_nowMs + kChangeMs;
         if (rc != 0) return kernelRefused(a, "the join", rc);
         return kOk;
     }
@@ -769,7 +775,7 @@ class Driver : public Transport {
             a.wanted = c;
         }
         int rc = join(a);
-        a.changingUntil = nowMs() + kChangeMs;
+        a.changingUntil = m_nowMs + kChangeMs;
         if (rc != 0) return kernelRefused(a, "the join with the new keys", rc);
         return kOk;
     }
@@ -791,7 +797,7 @@ class Driver : public Transport {
         a.beaconsLost = false;
         req.bytesDone = req.length;
         int rc = join(a);
-        a.changingUntil = nowMs() + kChangeMs;
+        a.changingUntil = m_nowMs + kChangeMs;
         if (rc != 0) return kernelRefused(a, "the join", rc);
         return kOk;
     }
@@ -803,6 +809,8 @@ class Driver : public Transport {
     std::map<std::uint32_t, std::uint32_t> m_handles;  // handle -> subkey number
     std::uint32_t m_nextHandle = 1;
     std::string m_root;
+    std::chrono::steady_clock::time_point m_eventsTakenAt, m_now;
+    std::uint64_t m_nowMs = 0;
 };
 
 }  // namespace
