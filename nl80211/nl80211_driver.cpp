@@ -225,9 +225,11 @@ class Driver : public Transport {
         if (h == m_handles.end()) return kInvalidHandle;
         Adapter& a = m_adapters[h->second];
         if (!a.present) return kDeviceNotConnected;
-        // The kernel's events, at most every 100 ms for reads: one look per poll tick, not
-        // one per request (each look is a system call and a callback set).
-        // One reading of the clock per request: every time below is this one.
+        // The radio type and the WEP record are the driver's own: no clock, no kernel.
+        if (req.type == 0 && (req.oid == OID_PRIV_RADIO_TYPE || req.oid == OID_PRIV_WEP))
+            return query(a, req);
+        // One reading of the clock per request: every time below is this one. The kernel's
+        // events are looked at every 100 ms for reads: once per poll tick, not per request.
         auto now = std::chrono::steady_clock::now();
         m_now = now;
         m_nowMs = static_cast<std::uint64_t>(
