@@ -150,6 +150,7 @@ struct Snapshot {
     InterfaceInfo iface;
     std::vector<StationInfo> stations;
     bool connected = false;
+    std::optional<Mac> ibss;  // ad hoc: the BSS the kernel reports joined
 };
 
 constexpr auto kSnapshotLife = std::chrono::milliseconds(100);
@@ -405,8 +406,14 @@ class Driver : public Transport {
         Snapshot s;
         s.iface = *iface;
         s.stations = m_nl.stations(a.ifindex);
-        s.connected = !s.iface.ssid.empty() &&
-                      (s.iface.iftype == NL80211_IFTYPE_ADHOC || !s.stations.empty());
+        if (s.iface.iftype == NL80211_IFTYPE_ADHOC) {
+            // The SSID is there from the join request on; joined is when the kernel says so.
+            for (const BssInfo& b : m_nl.scanResults(a.ifindex))
+                if (b.status && *b.status == NL80211_BSS_STATUS_IBSS_JOINED) s.ibss = b.bssid;
+            s.connected = !s.iface.ssid.empty() && s.ibss;
+        } else {
+            s.connected = !s.iface.ssid.empty() && !s.stations.empty();
+        }
         return s;
     }
 
@@ -452,9 +459,11 @@ class Driver : public Transport {
             v.qualityDbm = st.signalAvgDbm;
             if (!v.adhoc) v.bssid = st.mac;
         }
-        if (s.connected && v.adhoc)
-            for (const BssInfo& b : m_nl.scanResults(a.ifindex))
-                if (b.status && *b.status == NL80211_BSS_STATUS_IBSS_JOINED) v.bssid = b.bssid;
+        if (s.ibss) v.bssid = *s.ibss;
+        // The kernel gives an ad hoc interface's channel only with some drivers: else the
+        // one it was told to use.
+        if (!v.frequency && v.adhoc && a.wanted && a.wanted->mode == 0)
+            v.frequency = a.wantedFrequency ? a.wantedFrequency : frequencyFromChannel(a.wanted->channel);
         if (!s.connected && a.wantedBssid) v.bssid = *a.wantedBssid;
         if (auto w = m_nl.wiphy(a.wiphy)) {
             v.fragThreshold = w->fragThreshold;
@@ -684,6 +693,8 @@ class Driver : public Transport {
                               nla_put(m, NL80211_ATTR_SSID, static_cast<int>(ssid.size()),
                                       ssid.data());
                               if (frequency) nla_put_u32(m, NL80211_ATTR_WIPHY_FREQ, *frequency);
+                              // Ad hoc on the channel asked for: no search of the others first.
+                              if (adhoc && frequency) nla_put_flag(m, NL80211_ATTR_FREQ_FIXED);
                               if (bssid) nla_put(m, NL80211_ATTR_MAC, 6, bssid->data());
                               if (a.wep.level && a.wep.authType < 2)
                                   nla_put_u32(m, NL80211_ATTR_AUTH_TYPE,
@@ -692,7 +703,7 @@ class Driver : public Transport {
                               putKeys(m, a);
                           });
         if (rc == 0) {
-            a.connectStep = adhoc ? 0 : (bssid ? LINK_JOINING_BSSID : LINK_JOINING);
+            a.connectStep = bssid ? LINK_JOINING_BSSID : LINK_JOINING;
             a.refusedStatus.reset();
             a.connectFailed = false;
         }
