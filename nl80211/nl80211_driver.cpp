@@ -19,13 +19,12 @@
 #include <mutex>
 #include <set>
 
+#include "nl80211/adapter_entries.h"
 #include "nl80211/device_facts.h"
 #include "nl80211/netlink.h"
 #include "nl80211/privileges.h"
 #include "nl80211/translate.h"
-#include "platform/win32/registry.h"
 #include "platform/win32/state_root.h"
-#include "platform/win32/version.h"
 #include "w32n/driver_interface.h"
 #include "w32n/status.h"
 
@@ -48,68 +47,6 @@ bool equalsNoCase(std::string_view a, std::string_view b) {
             std::tolower(static_cast<unsigned char>(b[i])))
             return false;
     return true;
-}
-
-// --- registry entries, laid out as the programs read them ---
-
-bool setText(HKEY key, const char* name, const std::string& text) {
-    return RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
-                          static_cast<DWORD>(text.size() + 1)) == ERROR_SUCCESS;
-}
-
-std::string networkCardsPath() {
-    return "Software\\Microsoft\\Windows NT\\CurrentVersion\\NetworkCards";
-}
-
-std::string driverKeyPath(std::uint32_t index, const std::string& service) {
-    if (platform::windowsVersion() == platform::WindowsVersion::NT4)
-        return "System\\CurrentControlSet\\Services\\" + service + "\\Parameters";
-    char number[8];
-    std::snprintf(number, sizeof number, "%04u", index);
-    return std::string(netCardRegistryPath()) + "\\" +
-           (platform::isNtFamily() ? std::string(number) : service);
-}
-
-void clearNetworkCards() {
-    HKEY cards = nullptr;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, networkCardsPath().c_str(), 0, KEY_ALL_ACCESS,
-                      &cards) != ERROR_SUCCESS)
-        return;
-    std::vector<std::string> names;
-    for (DWORD i = 0;; ++i) {
-        char name[64];
-        DWORD size = sizeof name;
-        LONG rc = RegEnumKeyExA(cards, i, name, &size, nullptr, nullptr, nullptr, nullptr);
-        if (rc == ERROR_NO_MORE_ITEMS) break;
-        if (rc == ERROR_SUCCESS) names.emplace_back(name, size);
-        else if (rc != ERROR_MORE_DATA) break;
-    }
-    for (const auto& n : names)
-        if (n.size() == 4 && n.find_first_not_of("0123456789") == std::string::npos)
-            RegDeleteKeyA(cards, n.c_str());
-    RegCloseKey(cards);
-}
-
-void publish(std::uint32_t index, const std::string& service, const DeviceFacts& facts) {
-    char number[8];
-    std::snprintf(number, sizeof number, "%04u", index);
-    HKEY key = nullptr;
-    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, (networkCardsPath() + "\\" + number).c_str(), 0,
-                        nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &key,
-                        nullptr) == ERROR_SUCCESS) {
-        setText(key, "Description", facts.description);
-        setText(key, "Title", service + (facts.vendor.empty() ? "" : " (" + facts.vendor + ")"));
-        setText(key, "ServiceName", service);
-        RegCloseKey(key);
-    }
-    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, driverKeyPath(index, service).c_str(), 0, nullptr,
-                        REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &key,
-                        nullptr) == ERROR_SUCCESS) {
-        setText(key, "DriverDesc", facts.description);
-        setText(key, "MatchingDeviceId", facts.matchingDeviceId);
-        if (!facts.date.empty()) setText(key, "Date", facts.date);
-        RegCloseKey(key);
-    }
 }
 
 bool interfaceUp(const std::string& ifname) {
@@ -263,8 +200,8 @@ class Driver : public Transport {
     void startLocked() {
         std::string root = platform::StateRoot::instance().root().string();
         if (root != m_root) {
-            clearNetworkCards();
-            for (auto& [index, a] : m_adapters) publish(index, a.ifname, a.facts);
+            adapter_entries::clearNetworkCards();
+            for (auto& [index, a] : m_adapters) adapter_entries::publish(index, a.ifname, a.facts);
             m_root = root;
         }
         refreshLocked();
@@ -292,7 +229,7 @@ class Driver : public Transport {
                 DriverInfo info;
                 ethtoolDriverInfo(i.name, &info);
                 a->facts = deviceFacts(m_options.systemRoot, i.name, i.ifindex, info.driver);
-                publish(index, a->ifname, a->facts);
+                adapter_entries::publish(index, a->ifname, a->facts);
             }
             if (!a->present || a->ifindex != i.ifindex) {
                 // Back (or new): its link starts over.
