@@ -398,7 +398,10 @@ class Driver : public Transport {
         }
         if (s.ibss) v.bssid = *s.ibss;
         // The kernel gives an ad hoc interface's channel only with some drivers: else the
-        // one it was told to use.
+        // channel its survey marks in use, else the one it was told to use.
+        if (!v.frequency && s.connected)
+            for (const SurveyInfo& c : m_nl.survey(a.ifindex))
+                if (c.inUse) v.frequency = c.frequency;
         if (!v.frequency && v.adhoc && a.wanted && a.wanted->mode == 0)
             v.frequency = a.wantedFrequency ? a.wantedFrequency : frequencyFromChannel(a.wanted->channel);
         if (!s.connected && a.wantedBssid) v.bssid = *a.wantedBssid;
