@@ -424,12 +424,12 @@ class Driver : public Transport {
         return sum;
     }
 
-    std::uint32_t reply(Request& req, const Bytes& data, bool exact = true) {
+    // The record, or 122 with the size needed: a short buffer gets nothing.
+    std::uint32_t reply(Request& req, const Bytes& data) {
         if (req.length < data.size()) {
             req.bytesNeeded = static_cast<std::uint32_t>(data.size());
             return kBufferTooShort;
         }
-        (void)exact;
         if (!data.empty()) std::memcpy(req.buffer, data.data(), data.size());
         req.bytesDone = static_cast<std::uint32_t>(data.size());
         return kOk;
