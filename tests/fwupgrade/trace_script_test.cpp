@@ -112,6 +112,7 @@ TEST(UpgradeTrace, AScriptFollowsEveryStatusAndBarPosition) {
         // worker runs beside the drains, so its last status may land one drain earlier:
         // the count of steps may differ by one, never their order.
         ASSERT_GE(t.positions.size(), 3u) << utility.output();
+        ASSERT_LE(t.positions.size(), c.positions.size()) << utility.output();
         EXPECT_EQ(t.positions.back(), 0) << utility.output();
         for (size_t i = 0; i + 1 < t.positions.size(); ++i)
             EXPECT_EQ(t.positions[i], c.positions[i]) << "step " << i << ": " << utility.output();
