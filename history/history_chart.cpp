@@ -58,14 +58,24 @@ void DrawTimeline(cairo_t* cr, const LinkHistory& h, const ChartLayout& l) {
     }
 
     const auto& s = h.samples;
-    // Connected periods: from a connected tick to the next tick (or the gap limit).
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if (!s[i].connected) continue;
-        std::int64_t until = s[i].unixMs + l.gapMs / 4;
-        if (i + 1 < s.size() && s[i + 1].unixMs - s[i].unixMs <= l.gapMs) until = s[i + 1].unixMs;
+    // Connected periods: from a connected tick to the next tick (or the gap limit), one
+    // rectangle per run so that no seams show between ticks.
+    for (std::size_t i = 0; i < s.size();) {
+        if (!s[i].connected) {
+            ++i;
+            continue;
+        }
+        const std::int64_t from = s[i].unixMs;
+        std::int64_t until = from;
+        for (;;) {
+            const bool next = i + 1 < s.size() && s[i + 1].unixMs - s[i].unixMs <= l.gapMs;
+            until = next ? s[i + 1].unixMs : s[i].unixMs + l.gapMs / 4;
+            ++i;
+            if (!next || !s[i].connected) break;
+        }
         Colour(cr, kConnectedColour);
-        const double x0 = l.XFor(s[i].unixMs), x1 = std::max(l.XFor(until), x0 + 1);
-        cairo_rectangle(cr, x0, l.plotTop, x1 - x0, l.plotBottom - l.plotTop);
+        const double x0 = l.XFor(from), x1 = std::max(l.XFor(until), x0 + 1);
+        cairo_rectangle(cr, x0, l.plotTop, std::min(x1, l.plotRight) - x0, l.plotBottom - l.plotTop);
         cairo_fill(cr);
     }
     // The network's name where each connected period starts.
@@ -210,8 +220,8 @@ TimeScale ScaleFor(std::int64_t spanMs) {
         while (spanMs / step > 14) step *= 2;
         return {step, true};
     }
-    for (std::int64_t hours : {1, 2, 3, 6, 12, 24})
-        if (spanMs / (hours * kHour) <= 12) return {hours * kHour, false};
+    for (std::int64_t minutes : {1, 5, 10, 15, 30, 60, 120, 180, 360, 720, 1440})
+        if (spanMs / (minutes * 60000) <= 12) return {minutes * 60000, false};
     return {24 * kHour, false};
 }
 

@@ -1,5 +1,8 @@
 // skyglass-history: draws a link log (skyglass --link-log) as a picture.
 
+#include <cairo.h>
+#include <fontconfig/fontconfig.h>
+
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -72,7 +75,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "skyglass-history: %s: %s (skipped)\n", log.c_str(), warning.c_str());
     std::string error;
     const auto format = EndsWith(out, ".svg") ? history::Format::Svg : history::Format::Png;
-    if (!history::DrawHistory(h, out, format, &error)) {
+    const bool drawn = history::DrawHistory(h, out, format, &error);
+    // Cairo's and fontconfig's caches go before exit, so leak checkers see none.
+    cairo_debug_reset_static_data();
+    FcFini();
+    if (!drawn) {
         std::fprintf(stderr, "skyglass-history: %s\n", error.c_str());
         return 1;
     }
