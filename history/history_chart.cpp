@@ -2,6 +2,7 @@
 
 #include <cairo-svg.h>
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -175,12 +176,13 @@ void DrawSurvey(cairo_t* cr, const LinkHistory& h, const ChartLayout& l) {
          "Site survey at " + TimeLabel(survey.unixMs, false) + " UTC: " +
              std::to_string(survey.networks.size()) + " networks",
          13);
-    const std::size_t shown = std::min<std::size_t>(survey.networks.size(), 9);
-    const double row = (l.surveyBottom - l.surveyTop) / 9.0;
-    const double barLeft = l.plotLeft + 240, barWidth = l.plotRight - barLeft;
+    const std::size_t shown =
+        std::min<std::size_t>(survey.networks.size(), static_cast<std::size_t>(l.surveyRows));
+    const double row = (l.surveyBottom - l.surveyTop) / l.surveyRows;
+    const double barLeft = l.surveyBarLeft, barWidth = l.plotRight - barLeft;
     for (std::size_t i = 0; i < shown; ++i) {
         const SurveyNetwork& n = survey.networks[i];
-        const double y = l.surveyTop + row * static_cast<double>(i);
+        const double y = l.SurveyRowTop(static_cast<int>(i));
         cairo_set_source_rgb(cr, 0, 0, 0);
         Text(cr, l.plotLeft, y + row * 0.7,
              (n.ssid.empty() ? "(hidden)" : n.ssid) + "  ch " + std::to_string(n.channel));
@@ -256,4 +258,11 @@ bool DrawHistory(const LinkHistory& history, const std::string& path, Format for
     return ok;
 }
 
+}  // namespace history
+
+namespace history {
+void ReleaseDrawingCaches() {
+    cairo_debug_reset_static_data();
+    FcFini();
+}
 }  // namespace history

@@ -24,6 +24,12 @@ struct ChartLayout {
     int width = 1000, height = 640;
     double plotLeft = 60, plotTop = 40, plotRight = 980, plotBottom = 380;
     double surveyTop = 440, surveyBottom = 620;
+    // The survey's bars: one row per network (at most surveyRows), 100 % reaching plotRight.
+    double surveyBarLeft = 300;
+    int surveyRows = 9;
+    double SurveyRowTop(int row) const {
+        return surveyTop + (surveyBottom - surveyTop) / surveyRows * row;
+    }
     std::int64_t firstMs = 0, lastMs = 0;
     // Ticks further apart than this break the lines and the shading.
     std::int64_t gapMs = 10000;
@@ -44,5 +50,7 @@ enum class Format { Png, Svg };
 // Draws `history` into `path`; false with `error` set when the file cannot be written.
 bool DrawHistory(const LinkHistory& history, const std::string& path, Format format,
                  std::string* error);
+// Frees cairo's and fontconfig's process-wide caches (at exit, for leak checkers).
+void ReleaseDrawingCaches();
 
 }  // namespace history

@@ -1,8 +1,5 @@
 // skyglass-history: draws a link log (skyglass --link-log) as a picture.
 
-#include <cairo.h>
-#include <fontconfig/fontconfig.h>
-
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -77,8 +74,7 @@ int main(int argc, char** argv) {
     const auto format = EndsWith(out, ".svg") ? history::Format::Svg : history::Format::Png;
     const bool drawn = history::DrawHistory(h, out, format, &error);
     // Cairo's and fontconfig's caches go before exit, so leak checkers see none.
-    cairo_debug_reset_static_data();
-    FcFini();
+    history::ReleaseDrawingCaches();
     if (!drawn) {
         std::fprintf(stderr, "skyglass-history: %s\n", error.c_str());
         return 1;
