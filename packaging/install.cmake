@@ -19,7 +19,7 @@ include(GNUInstallDirs)
 set(SKYGLASS_DATA_SUBDIR ${CMAKE_INSTALL_DATADIR}/skyglass)
 
 set(skyglass_programs)
-foreach(program skyglass flashwise setup wlansim skyreg)
+foreach(program skyglass flashwise setup wlansim skyreg skyglass-history)
   if(TARGET ${program})
     list(APPEND skyglass_programs ${program})
   endif()
