@@ -189,6 +189,9 @@ void DrawSurvey(cairo_t* cr, const LinkHistory& h, const ChartLayout& l) {
         Colour(cr, kSurveyColour);
         cairo_rectangle(cr, barLeft, y + 2, barWidth * n.signal / 100.0, row - 4);
         cairo_fill(cr);
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        Text(cr, barLeft + barWidth * n.signal / 100.0 + 4, y + row * 0.7,
+             std::to_string(n.signal) + " %");
     }
 }
 

@@ -5,16 +5,18 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "history/history_chart.h"
 #include "history/link_history.h"
 
 namespace {
 constexpr const char kUsage[] =
-    "usage: skyglass-history LOG [-o FILE.png|FILE.svg]\n"
+    "usage: skyglass-history LOG... [-o FILE.png|FILE.svg]\n"
     "Draws the link log that 'skyglass --link-log=LOG' wrote: signal strength and link\n"
     "quality over time, the connected periods with their network names, management\n"
-    "errors (their 802.11 status code) and the last site survey's networks.\n"
+    "errors (their 802.11 status code) and the last site survey's networks. Several logs\n"
+    "are read as one, in the order given (the older file first: LOG.1 LOG).\n"
     "\n"
     "  -o FILE    the picture to write; .svg gives SVG, anything else PNG\n"
     "             (default history.png)\n"
@@ -31,7 +33,8 @@ bool EndsWith(const std::string& s, const char* suffix) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string log, out = "history.png";
+    std::vector<std::string> logs;
+    std::string out = "history.png";
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
@@ -49,27 +52,30 @@ int main(int argc, char** argv) {
         } else if (!arg.empty() && arg[0] == '-' && arg != "-") {
             std::fprintf(stderr, "skyglass-history: unknown option %s\n%s", arg.c_str(), kUsage);
             return 2;
-        } else if (log.empty()) {
-            log = arg;
         } else {
-            std::fputs("skyglass-history: one log at a time\n", stderr);
-            return 2;
+            logs.push_back(arg);
         }
     }
-    if (log.empty()) {
+    if (logs.empty()) {
         std::fputs(kUsage, stderr);
         return 2;
     }
-    std::ifstream in(log, std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "skyglass-history: cannot read %s\n", log.c_str());
-        return 1;
+    history::LinkHistory h;
+    for (const std::string& log : logs) {
+        std::ifstream in(log, std::ios::binary);
+        if (!in) {
+            std::fprintf(stderr, "skyglass-history: cannot read %s\n", log.c_str());
+            return 1;
+        }
+        std::ostringstream text;
+        text << in.rdbuf();
+        history::LinkHistory part = history::ReadLinkHistory(text.str());
+        for (const std::string& warning : part.warnings)
+            std::fprintf(stderr, "skyglass-history: %s: %s (skipped)\n", log.c_str(),
+                         warning.c_str());
+        for (auto& sample : part.samples) h.samples.push_back(std::move(sample));
+        for (auto& survey : part.surveys) h.surveys.push_back(std::move(survey));
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    const history::LinkHistory h = history::ReadLinkHistory(text.str());
-    for (const std::string& warning : h.warnings)
-        std::fprintf(stderr, "skyglass-history: %s: %s (skipped)\n", log.c_str(), warning.c_str());
     std::string error;
     const auto format = EndsWith(out, ".svg") ? history::Format::Svg : history::Format::Png;
     const bool drawn = history::DrawHistory(h, out, format, &error);

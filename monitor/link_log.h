@@ -21,7 +21,7 @@
 #include "platform/win32/win32_types.h"
 
 // Where a log file is rotated (see docs/link-log.md).
-inline constexpr std::uint64_t kLinkLogRotateBytes = 16u * 1024u * 1024u;
+inline constexpr std::uint64_t kLinkLogRotateBytes = 64u * 1024u * 1024u;
 
 class CLinkLogFile {
   public:

@@ -298,6 +298,16 @@ TEST(HistoryProgram, HelpBadInputAndAWarningPerBrokenLine) {
     EXPECT_EQ(svg.status, 0);
     EXPECT_TRUE(std::filesystem::exists(dir.path / "out.svg"));
     EXPECT_EQ(RunHistory(log.string() + " -o /nonexistent/out.png").status, 1);
+    // The rotated file and the current one, read as one: a warning names its file.
+    const auto older = dir.path / "link.log.1";
+    {
+        std::ofstream out(older, std::ios::binary);
+        out << Tick(kStart - 2000, true, 40, 40) << "garbage\n";
+    }
+    const ProgramRun both = RunHistory(older.string() + " " + log.string() + " -o " + png.string());
+    EXPECT_EQ(both.status, 0) << both.output;
+    EXPECT_NE(both.output.find("link.log.1: line 2:"), std::string::npos) << both.output;
+    EXPECT_NE(both.output.find("link.log: line 2:"), std::string::npos) << both.output;
 }
 
 // Cairo's and fontconfig's caches go before the leak check.
