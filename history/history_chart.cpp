@@ -76,15 +76,16 @@ void DrawTimeline(cairo_t* cr, const LinkHistory& h, const ChartLayout& l) {
         }
         Colour(cr, kConnectedColour);
         const double x0 = l.XFor(from), x1 = std::max(l.XFor(until), x0 + 1);
-        cairo_rectangle(cr, x0, l.plotTop, std::min(x1, l.plotRight) - x0, l.plotBottom - l.plotTop);
+        cairo_rectangle(cr, x0, l.plotTop, std::min(x1, l.plotRight) - x0,
+                        l.plotBottom - l.plotTop);
         cairo_fill(cr);
     }
     // The network's name where each connected period starts.
     double lastLabelRight = -1e9;
     for (std::size_t i = 0; i < s.size(); ++i) {
-        const bool starts = s[i].connected &&
-                            (i == 0 || !s[i - 1].connected || s[i - 1].ssid != s[i].ssid ||
-                             s[i].unixMs - s[i - 1].unixMs > l.gapMs);
+        const bool starts =
+            s[i].connected && (i == 0 || !s[i - 1].connected || s[i - 1].ssid != s[i].ssid ||
+                               s[i].unixMs - s[i - 1].unixMs > l.gapMs);
         if (!starts) continue;
         const double x = l.XFor(s[i].unixMs) + 2;
         if (x < lastLabelRight) continue;
@@ -173,8 +174,8 @@ void DrawSurvey(cairo_t* cr, const LinkHistory& h, const ChartLayout& l) {
     }
     const Survey& survey = h.surveys.back();
     Text(cr, l.plotLeft, l.surveyTop - 8,
-         "Site survey at " + TimeLabel(survey.unixMs, false) + " UTC: " +
-             std::to_string(survey.networks.size()) + " networks",
+         "Site survey at " + TimeLabel(survey.unixMs, false) +
+             " UTC: " + std::to_string(survey.networks.size()) + " networks",
          13);
     const std::size_t shown =
         std::min<std::size_t>(survey.networks.size(), static_cast<std::size_t>(l.surveyRows));

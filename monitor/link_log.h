@@ -66,10 +66,10 @@ struct LinkTick {
     bool haveAdapter = false;
     std::string description;  // display name of the adapter
     std::string deviceName;
-    BYTE state = 0;             // station state (not for NoAdapter / AdapterLost)
-    std::string stateText;      // as the Status page words it
+    BYTE state = 0;         // station state (not for NoAdapter / AdapterLost)
+    std::string stateText;  // as the Status page words it
     std::optional<DeviceConfigRecord> config;
-    std::string linkText;       // the Status page's text of the record's link state
+    std::string linkText;  // the Status page's text of the record's link state
     std::optional<int> signalPercent;
     std::optional<int> qualityPercent;
     std::optional<int> adapterCount;  // NoAdapter: what the rebuild found

@@ -43,8 +43,8 @@ bool IsFailureState(BYTE state) {
 
 }  // namespace
 
-ShownPercents ComputeShownPercents(const DeviceConfigRecord& config, BYTE radioType,
-                                   BYTE maxRssi, BYTE maxLinkQuality) {
+ShownPercents ComputeShownPercents(const DeviceConfigRecord& config, BYTE radioType, BYTE maxRssi,
+                                   BYTE maxLinkQuality) {
     ShownPercents shown;
     if (config.GetLinkState() != LINK_CONNECTED) return shown;
     const BYTE mode = config.GetNetworkMode();

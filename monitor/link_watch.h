@@ -33,8 +33,8 @@ struct ShownPercents {
     std::optional<int> signal;
     std::optional<int> quality;
 };
-ShownPercents ComputeShownPercents(const DeviceConfigRecord& config, BYTE radioType,
-                                   BYTE maxRssi, BYTE maxLinkQuality);
+ShownPercents ComputeShownPercents(const DeviceConfigRecord& config, BYTE radioType, BYTE maxRssi,
+                                   BYTE maxLinkQuality);
 
 // The Status page's text of `config` as if its link state were `state`.
 std::string StateTextFor(BYTE state, const DeviceConfigRecord* config);

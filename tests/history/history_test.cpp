@@ -83,12 +83,12 @@ struct Picture {
 };
 
 ::testing::AssertionResult Near(Rgb seen, Rgb wanted) {
-    const double d = std::abs(seen.r - wanted.r) + std::abs(seen.g - wanted.g) +
-                     std::abs(seen.b - wanted.b);
+    const double d =
+        std::abs(seen.r - wanted.r) + std::abs(seen.g - wanted.g) + std::abs(seen.b - wanted.b);
     if (d < 0.06) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure()
-           << "colour " << seen.r << "," << seen.g << "," << seen.b << " wanted " << wanted.r
-           << "," << wanted.g << "," << wanted.b;
+           << "colour " << seen.r << "," << seen.g << "," << seen.b << " wanted " << wanted.r << ","
+           << wanted.g << "," << wanted.b;
 }
 constexpr Rgb kWhite{1, 1, 1};
 
@@ -102,9 +102,9 @@ TEST(LinkHistoryReader, MalformedLinesAreSkippedWithTheirLineNumbers) {
                              "{\"event\":\"poll\"}\n" +                         // 5
                              "{\"time\":\"yesterday\",\"event\":\"poll\"}\n" +  // 6
                              "{\"time\":\"2027-01-01T00:00:04Z\",\"event\":\"x\"}\r\n" +  // 7
-                             Tick(kStart + 2000, false) +                       // 8
-                             std::string(kWithNul, sizeof kWithNul - 1) +  // 9
-                             "{\"time\":\"2027-01-01T00:00:08Z\",\"event\":\"poll\"";  // 10, cut
+                             Tick(kStart + 2000, false) +                                 // 8
+                             std::string(kWithNul, sizeof kWithNul - 1) +                 // 9
+                             "{\"time\":\"2027-01-01T00:00:08Z\",\"event\":\"poll\"";     // 10, cut
     const LinkHistory h = ReadLinkHistory(text);
     ASSERT_EQ(h.samples.size(), 2u);
     EXPECT_TRUE(h.samples[0].connected);
@@ -125,8 +125,8 @@ TEST(LinkHistoryReader, ManagementErrorsAndSurveysAreRead) {
     networks[0].channel = 6;
     networks[1].ssid = "B";
     networks[1].signalPercent = 150;  // out of range: held at 100
-    const std::string text = Tick(kStart, false, 0, 0, 13) +
-                             SurveyLine(kStart + 1000, 0, "x", "y", networks) + "\n";
+    const std::string text =
+        Tick(kStart, false, 0, 0, 13) + SurveyLine(kStart + 1000, 0, "x", "y", networks) + "\n";
     const LinkHistory h = ReadLinkHistory(text);
     ASSERT_EQ(h.samples.size(), 1u);
     EXPECT_EQ(h.samples[0].managementStatus, 13u);
@@ -146,8 +146,8 @@ TEST(HistoryScale, HoursForShortSpansDaysForLongOnes) {
     };
     const std::int64_t hour = 60 * kMinute, day = 24 * hour;
     const Case cases[] = {
-        {5 * kMinute, kMinute, false}, {hour, 5 * kMinute, false},  {24 * hour, 2 * hour, false},
-        {2 * day, 6 * hour, false},    {7 * day, day, true},        {60 * day, 8 * day, true},
+        {5 * kMinute, kMinute, false}, {hour, 5 * kMinute, false}, {24 * hour, 2 * hour, false},
+        {2 * day, 6 * hour, false},    {7 * day, day, true},       {60 * day, 8 * day, true},
     };
     for (const auto& c : cases) {
         const TimeScale scale = ScaleFor(c.span);

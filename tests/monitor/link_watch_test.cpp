@@ -2,14 +2,16 @@
 // as the Status page shows them, and whole monitor runs on the test clock that read the
 // log back, count the driver's requests and compare the tray calls.
 
+#include "monitor/link_watch.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <map>
-#include <set>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,7 +20,6 @@
 #include "history/link_history.h"
 #include "monitor/json_writer.h"
 #include "monitor/link_log.h"
-#include "monitor/link_watch.h"
 #include "monitor/site_survey_page.h"
 #include "platform/win32/registry.h"
 #include "tests/monitor/monitor_run.h"
@@ -40,13 +41,13 @@ TEST(JsonQuote, EscapesControlsAndInvalidBytesKeepsValidUtf8) {
         {"Office", "\"Office\""},
         {"a\"b\\c", "\"a\\\"b\\\\c\""},
         {std::string("\x00\x01\x1f\x7f", 4), "\"\\u0000\\u0001\\u001f\\u007f\""},
-        {"Caf\xC3\xA9", "\"Caf\xC3\xA9\""},                   // valid two-byte character
-        {"\xF0\x9F\x98\x80", "\"\xF0\x9F\x98\x80\""},         // valid four-byte character
-        {"\xFF\xFE", "\"\\u00ff\\u00fe\""},                   // never UTF-8
-        {"x\xC3", "\"x\\u00c3\""},                            // cut at the end
-        {"\xC0\xAF", "\"\\u00c0\\u00af\""},                   // overlong '/'
-        {"\xED\xA0\x80", "\"\\u00ed\\u00a0\\u0080\""},        // a surrogate
-        {"\xE2\x82", "\"\\u00e2\\u0082\""},                   // three-byte start, two bytes
+        {"Caf\xC3\xA9", "\"Caf\xC3\xA9\""},                        // valid two-byte character
+        {"\xF0\x9F\x98\x80", "\"\xF0\x9F\x98\x80\""},              // valid four-byte character
+        {"\xFF\xFE", "\"\\u00ff\\u00fe\""},                        // never UTF-8
+        {"x\xC3", "\"x\\u00c3\""},                                 // cut at the end
+        {"\xC0\xAF", "\"\\u00c0\\u00af\""},                        // overlong '/'
+        {"\xED\xA0\x80", "\"\\u00ed\\u00a0\\u0080\""},             // a surrogate
+        {"\xE2\x82", "\"\\u00e2\\u0082\""},                        // three-byte start, two bytes
         {"\xF4\x90\x80\x80", "\"\\u00f4\\u0090\\u0080\\u0080\""},  // above U+10FFFF
     };
     for (const auto& c : cases) {
@@ -146,14 +147,14 @@ struct PercentCase {
 
 TEST(ShownPercents, AsTheStatusPageShowsThem) {
     const PercentCase cases[] = {
-        {11, 1, LINK_CONNECTED, 20, 10, 50, 75},    // scales 40: 20/40, (40-10)/40
-        {11, 1, LINK_CONNECTED, 55, 0, 100, 100},   // clamped; raw 0 is the best quality
+        {11, 1, LINK_CONNECTED, 20, 10, 50, 75},   // scales 40: 20/40, (40-10)/40
+        {11, 1, LINK_CONNECTED, 55, 0, 100, 100},  // clamped; raw 0 is the best quality
         {11, 1, LINK_CONNECTED, 0, 40, 0, 0},
         {11, 1, LINK_CONNECTED, 0, 200, 0, 0},
         {12, 1, LINK_CONNECTED, 50, 120, 50, 120},  // RFMD: quality as read, above 100 too
         {21, 1, LINK_CONNECTED, 150, 30, 100, 30},
         {11, 0, LINK_CONNECTED, 30, 10, std::nullopt, std::nullopt},  // ad hoc: N/A
-        {11, 2, LINK_CONNECTED, 20, 10, 50, std::nullopt},           // other mode
+        {11, 2, LINK_CONNECTED, 20, 10, 50, std::nullopt},            // other mode
         {11, 1, LINK_AUTHENTICATING, 20, 10, std::nullopt, std::nullopt},
     };
     for (const auto& c : cases) {
@@ -243,8 +244,8 @@ class LinkWatchRun : public MonitorRun {
         std::uint64_t at;
         bool operator==(const TrayCall&) const = default;
         friend std::ostream& operator<<(std::ostream& out, const TrayCall& c) {
-            return out << c.at << " NIM " << c.message << " flags " << c.flags << " size "
-                       << c.size << " " << c.result;
+            return out << c.at << " NIM " << c.message << " flags " << c.flags << " size " << c.size
+                       << " " << c.result;
         }
     };
     std::vector<TrayCall> trayCalls(bool withBalloons = true) {
@@ -262,16 +263,35 @@ TEST_F(LinkWatchRun, AScriptedHourWritesOneParsableLinePerTick) {
     constexpr int kTicks = 3600 * 1000 / kTick;
     for (int minute = 0; minute < 60; ++minute) {
         switch (minute) {
-            case 5: driver().setSignal(kAdapter, 15); break;
-            case 10: driver().forceStationState(kAdapter, LINK_MANAGEMENT_ERROR, 13); break;
-            case 12: driver().forceStationState(kAdapter, LINK_MANAGEMENT_ERROR, 0x2A); break;
-            case 14: driver().forceStationState(kAdapter, std::nullopt); break;
-            case 20: driver().unplug(kAdapter); break;
-            case 22: driver().plug(kAdapter); break;
-            case 30: driver().forceStationState(kAdapter, LINK_UPGRADING_FIRMWARE); break;
-            case 32: driver().forceStationState(kAdapter, std::nullopt); break;
-            case 40: driver().setSignal(kAdapter, std::nullopt); break;
-            default: break;
+            case 5:
+                driver().setSignal(kAdapter, 15);
+                break;
+            case 10:
+                driver().forceStationState(kAdapter, LINK_MANAGEMENT_ERROR, 13);
+                break;
+            case 12:
+                driver().forceStationState(kAdapter, LINK_MANAGEMENT_ERROR, 0x2A);
+                break;
+            case 14:
+                driver().forceStationState(kAdapter, std::nullopt);
+                break;
+            case 20:
+                driver().unplug(kAdapter);
+                break;
+            case 22:
+                driver().plug(kAdapter);
+                break;
+            case 30:
+                driver().forceStationState(kAdapter, LINK_UPGRADING_FIRMWARE);
+                break;
+            case 32:
+                driver().forceStationState(kAdapter, std::nullopt);
+                break;
+            case 40:
+                driver().setSignal(kAdapter, std::nullopt);
+                break;
+            default:
+                break;
         }
         ui->advance(60 * 1000);
     }
@@ -362,24 +382,23 @@ TEST_F(LinkWatchRun, BalloonsSayWhatHappenedOnce) {
     EXPECT_TRUE(icons().empty()) << "the upgrade holds the adapter";
     driver().forceStationState(kAdapter, std::nullopt);
     ui->advance(3 * kTick);
-    EXPECT_EQ(balloons(),
-              (std::vector<std::string>{
-                  "Connected to Kovix Office",
-                  "Connection lost: Out Of Range...",
-                  "Connection failed: Authentication Error. Check Encryption Settings",
-                  "Connected to Kovix Office",
-                  "The wireless adapter was removed.",
-                  "Connected to Kovix Office",
-                  "A firmware upgrade is using the wireless adapter.",
-                  "Connected to Kovix Office",
-              }));
+    EXPECT_EQ(balloons(), (std::vector<std::string>{
+                              "Connected to Kovix Office",
+                              "Connection lost: Out Of Range...",
+                              "Connection failed: Authentication Error. Check Encryption Settings",
+                              "Connected to Kovix Office",
+                              "The wireless adapter was removed.",
+                              "Connected to Kovix Office",
+                              "A firmware upgrade is using the wireless adapter.",
+                              "Connected to Kovix Office",
+                          }));
     for (const auto& c : skyglass::platform::recordedTrayCalls())
         if (c.flags & NIF_INFO) EXPECT_EQ(c.infoTitle, "Wireless LAN Monitor");
 }
 
 TEST_F(LinkWatchRun, BalloonTextsComeFromTheLanguageFileInGerman) {
-    std::string ini = Slurp(std::filesystem::path(std::getenv("SKYGLASS_SOURCE_DIR")) / "res" /
-                            "Wlan.ini");
+    std::string ini =
+        Slurp(std::filesystem::path(std::getenv("SKYGLASS_SOURCE_DIR")) / "res" / "Wlan.ini");
     const auto swap = [&](const std::string& from, const std::string& to) {
         const auto at = ini.find(from);
         ASSERT_NE(at, std::string::npos) << from;
@@ -406,9 +425,9 @@ TEST_F(LinkWatchRun, TheRegistrySettingsTurnBothOnAndAreOffByDefault) {
     EXPECT_FALSE(read([] { return g_linkWatch.Logging(); }));
     closeNormally();
 
-    ASSERT_EQ(skyglass::platform::registry::writeString(kSettingsKey, "LinkLog",
-                                                        logPath().string()),
-              ERROR_SUCCESS);
+    ASSERT_EQ(
+        skyglass::platform::registry::writeString(kSettingsKey, "LinkLog", logPath().string()),
+        ERROR_SUCCESS);
     ASSERT_EQ(skyglass::platform::registry::writeDword(kSettingsKey, "Notifications", 1),
               ERROR_SUCCESS);
     ASSERT_TRUE(start());

@@ -61,13 +61,12 @@ void DesktopNotifications::show(const std::string& title, const std::string& tex
     GVariantBuilder hints;
     g_variant_builder_init(&hints, G_VARIANT_TYPE("a{sv}"));
     g_variant_builder_add(&hints, "{sv}", "desktop-entry", g_variant_new_string("skyglass"));
-    GVariant* args = g_variant_new("(susssasa{sv}i)", "Skyglass", m_lastId,
-                                   "network-wireless", summary.c_str(), escaped, &actions,
-                                   &hints, -1);
+    GVariant* args = g_variant_new("(susssasa{sv}i)", "Skyglass", m_lastId, "network-wireless",
+                                   summary.c_str(), escaped, &actions, &hints, -1);
     g_free(escaped);
     ++m_alive->refs;
-    g_dbus_connection_call(m_connection, kName, kPath, kName, "Notify", args,
-                           G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, kAskMs, nullptr,
+    g_dbus_connection_call(m_connection, kName, kPath, kName, "Notify", args, G_VARIANT_TYPE("(u)"),
+                           G_DBUS_CALL_FLAGS_NONE, kAskMs, nullptr,
                            &DesktopNotifications::onNotified, m_alive);
 }
 
