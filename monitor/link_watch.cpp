@@ -164,6 +164,8 @@ void CLinkWatch::NotifyFor(LinkTick::Kind kind, BYTE state, const DeviceConfigRe
             break;
     }
     const bool wasConnected = m_lastState == LINK_CONNECTED;
+    // A state the Status page has no words for is named by its code.
+    const std::string named = stateText.empty() ? std::to_string(state) : stateText;
     if (state == LINK_CONNECTED) {
         if (!wasConnected)
             Notify(WithValue(g_languageFile.GetUiText("NotifyConnected", "Connected to %s"),
@@ -174,12 +176,12 @@ void CLinkWatch::NotifyFor(LinkTick::Kind kind, BYTE state, const DeviceConfigRe
             (std::uint64_t{state} << 32) | (config ? config->GetManagementStatus() : 0u);
         if (m_lastFailure != failure)
             Notify(WithValue(g_languageFile.GetUiText("NotifyLinkFailed", "Connection failed: %s"),
-                             stateText));
+                             named));
         m_lastFailure = failure;
     } else {
         if (wasConnected)
             Notify(WithValue(g_languageFile.GetUiText("NotifyLinkLost", "Connection lost: %s"),
-                             stateText));
+                             named));
         m_lastFailure.reset();
     }
     m_lastState = state;
