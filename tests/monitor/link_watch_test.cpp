@@ -396,6 +396,16 @@ TEST_F(LinkWatchRun, BalloonsSayWhatHappenedOnce) {
         if (c.flags & NIF_INFO) EXPECT_EQ(c.infoTitle, "Wireless LAN Monitor");
 }
 
+TEST_F(LinkWatchRun, AStateWithoutWordsIsNamedByItsCode) {
+    g_linkWatchOptions.notifications = true;
+    ASSERT_TRUE(start());
+    ui->advance(3 * kTick);
+    driver().forceStationState(kAdapter, 200);
+    ui->advance(2 * kTick);
+    EXPECT_EQ(balloons(), (std::vector<std::string>{"Connected to Kovix Office",
+                                                    "Connection lost: 200"}));
+}
+
 TEST_F(LinkWatchRun, BalloonTextsComeFromTheLanguageFileInGerman) {
     std::string ini =
         Slurp(std::filesystem::path(std::getenv("SKYGLASS_SOURCE_DIR")) / "res" / "Wlan.ini");
