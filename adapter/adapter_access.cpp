@@ -24,7 +24,7 @@ bool CAdapterAccess::IsDescribed(const std::string& displayName) const {
     return skyglass::w32n::driverReportsDescription(displayName);
 }
 
-bool CAdapterAccess::ProbeRadioType(const ZAdapterRegistryInfo& record) {
+bool CAdapterAccess::ProbeRadioType(ZAdapterRegistryInfo& record) {
     HANDLE probe = W32N_OpenAdapterA(record.GetDeviceName().c_str());
     if (probe == INVALID_HANDLE_VALUE) return false;
     BYTE code = 0;
@@ -33,7 +33,9 @@ bool CAdapterAccess::ProbeRadioType(const ZAdapterRegistryInfo& record) {
                                                kRadioTypeSize, &written);
     // Nothing uses the probe handle afterwards.
     W32N_CloseAdapter(probe);
-    return IsExactReply(ok, written, kRadioTypeSize) && IsAcceptedRadioType(code);
+    if (!IsExactReply(ok, written, kRadioTypeSize) || !IsAcceptedRadioType(code)) return false;
+    record.SetProbedRadioType(code);
+    return true;
 }
 
 void CAdapterAccess::EnumerateAdapters() {

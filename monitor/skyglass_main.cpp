@@ -7,6 +7,7 @@
 #include <string>
 
 #include "monitor/globals.h"
+#include "monitor/link_watch.h"
 #include "monitor/monitor_resources.h"
 #include "monitor/skyglass_app.h"
 #include "platform/afx/cwinapp.h"
@@ -41,6 +42,10 @@ constexpr const char kUsage[] =
     "  --interface=NAME     with --driver=nl80211: only this wireless interface\n"
     "                       (default $SKYGLASS_INTERFACE, else every one)\n"
     "  --scenario=FILE      the embedded driver plays this scenario file\n"
+    "  --link-log=FILE      append one JSON line per poll to FILE (docs/link-log.md;\n"
+    "                       draw it with skyglass-history)\n"
+    "  --notifications      say when the link comes up, is lost or fails, the adapter\n"
+    "                       goes or a firmware upgrade takes it (tray balloons)\n"
     "  --help               show this text\n"
     "\n"
     "The adapter is the desktop's shared driver: the running 'wlansim serve' of this state\n"
@@ -63,6 +68,23 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::string error;
+    const skyglass::platform::CommandLineOption extras[] = {
+        {"link-log", true,
+         [](std::string_view value, std::string* why) {
+             if (value.empty()) {
+                 *why = "--link-log needs a file name";
+                 return false;
+             }
+             g_linkWatchOptions.linkLogPath = std::string(value);
+             return true;
+         }},
+        {"notifications", false,
+         [](std::string_view, std::string*) { return g_linkWatchOptions.notifications = true; }},
+    };
+    if (!skyglass::platform::consumeOptions(argc, argv, extras, &error)) {
+        std::fprintf(stderr, "skyglass: %s\n", error.c_str());
+        return 2;
+    }
     if (!skyglass::platform::applyLayerOptions(argc, argv, &error)) {
         std::fprintf(stderr, "skyglass: %s\n", error.c_str());
         return 2;
