@@ -273,20 +273,23 @@ void CMainFrame::PollAdapter() {
         AdapterLost();
         return;
     }
+    const bool released = StationStateReleasesAdapter(dialog->m_stationState);
     dialog->m_stationState = state;
+
+    // During an upgrade only the station state is asked: the adapter is let go of when the
+    // upgrade begins, and the handle the next state query opens serves until it ends.
+    if (StationStateReleasesAdapter(state)) {
+        if (dialog->HasWindow()) dialog->OnCancel();
+        if (m_bIconShown) RemoveTrayIcon();
+        if (!released) dialog->m_channel.Invalidate();
+        return;
+    }
 
     BYTE reply[DeviceConfigRecord::kSize] = {};
     written = 0;
     const bool configOk = dialog->m_channel.QueryOid(dialog->m_pCurAdapter, OID_PRIV_CONFIG, reply,
                                                      DeviceConfigRecord::kSize, &written);
     if (!m_config.AcceptReply(configOk, reply, written)) return;
-
-    if (StationStateReleasesAdapter(state)) {
-        if (dialog->HasWindow()) dialog->OnCancel();
-        if (m_bIconShown) RemoveTrayIcon();
-        dialog->m_channel.Invalidate();
-        return;
-    }
 
     m_hPreviousIcon = m_hCurrentIcon;
     m_hCurrentIcon = ChooseIcon();
