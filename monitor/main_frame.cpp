@@ -329,9 +329,14 @@ void CMainFrame::AdapterLost() {
     if (dialog->GetAdapterCount() == 0) {
         if (dialog->HasWindow()) dialog->OnCancel();
         if (m_bIconShown) RemoveTrayIcon();
-    } else if (dialog->HasWindow()) {
-        dialog->FillAdapterCombo();
+        m_hCurrentIcon = nullptr;
+        return;
     }
+    // The first adapter found is current at once, so that the dialog never works on no
+    // adapter until the next tick (an Apply in between would fail).
+    dialog->m_pCurAdapter = dialog->GetAdapter(0);
+    dialog->ReadRegDomain();
+    if (dialog->HasWindow()) dialog->FillAdapterCombo();
     m_hCurrentIcon = nullptr;
 }
 
