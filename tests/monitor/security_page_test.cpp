@@ -306,6 +306,12 @@ TEST_F(SecurityPage, FailedWepQueryHidesThePageWithItsMessage) {
     ASSERT_TRUE(showPage(PAGE_SECURITY));
     EXPECT_EQ(boxTexts(), std::vector<std::string>{"Failed to get WEP information"});
     EXPECT_FALSE(read([] { return g_bWepLoaded != FALSE; }));
+    // Hidden it stays: no unchecked box and empty keys in its place.
+    const HWND page = read([] { return g_securityPage.m_hWnd; });
+    ASSERT_NE(page, nullptr);
+    EXPECT_FALSE(ui->visible(page));
+    ui->advance(2 * kTick);
+    EXPECT_FALSE(ui->visible(page));
 }
 
 TEST_F(SecurityPage, FailedWepSetStopsApplyAndKeepsTheEdits) {

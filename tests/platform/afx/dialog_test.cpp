@@ -183,6 +183,37 @@ TEST_F(Dialogs, KeysInAPageGoToThePageNotItsParent) {
     EXPECT_EQ(page.m_hWnd, nullptr) << "the page went with its parent";
 }
 
+// A page from a visible template is shown after its initialisation, unless it hid itself
+// there (its last word on its visibility was a hide).
+TEST_F(Dialogs, APageThatHidItselfDuringItsInitialisationStaysHidden) {
+    const struct {
+        const char* name;
+        std::vector<int> commands;  // ShowWindow commands of the page's initialisation
+        bool visible;
+    } cases[] = {
+        {"nothing", {}, true},
+        {"hidden", {SW_HIDE}, false},
+        {"shown then hidden", {SW_SHOW, SW_HIDE}, false},
+        {"hidden then shown", {SW_HIDE, SW_SHOW}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingDialog parent(kParentDialog);
+        RecordingDialog page(kPageDialog);
+        page.init = [&](RecordingDialog& d) {
+            for (int command : c.commands) d.ShowWindow(command);
+        };
+        bool visible = !c.visible;
+        parent.init = [&](RecordingDialog& d) {
+            ASSERT_TRUE(page.Create(kPageDialog, &d));
+            visible = (::GetWindowLongA(page.m_hWnd, GWL_STYLE) & WS_VISIBLE) != 0;
+            d.EndDialog(1);
+        };
+        EXPECT_EQ(parent.DoModal(), 1);
+        EXPECT_EQ(visible, c.visible);
+    }
+}
+
 // The modal loop runs every message of the thread: an owner's timer keeps ticking, and
 // the tick that ends the dialog ends the loop and DoModal returns at once.
 TEST_F(Dialogs, OtherWindowsTimersFireInTheModalLoopAndOneCanEndIt) {
