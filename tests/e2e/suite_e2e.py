@@ -9,8 +9,8 @@ waits longer than the event it waits for (with a generous limit).
   icon            the monitor started alone starts the desktop's service and shows its icon
   unplug-plug     the icon goes when the adapter is unplugged and comes back when plugged
   two-monitors    two monitors started at once: one service, one icon, the second ends
-  service-killed  the service killed while the monitor runs: the icon goes, and comes back
-                  once a service runs again
+  service-killed  the service the monitor started is killed while the monitor runs: the
+                  monitor starts the desktop's service again and its icon comes back
   upgrade         the firmware utility upgrades the USB adapter while the monitor runs with
                   its dialog open: the monitor closes the dialog and removes its icon while
                   the station state is 12 (upgrade), and shows it again when the upgrade
@@ -216,14 +216,26 @@ def case_two_monitors(c):
 
 
 def case_service_killed(c):
-    service = c.serve()
+    # The monitor starts the desktop's service; killed, the service is started again by
+    # the monitor itself (as at its start), and the icon comes back.
     m = c.monitor()
     m.wait_for("tray add id=1")
-    service.proc.kill()
-    service.proc.wait()
-    m.wait_for("tray delete id=1")
-    c.serve()
-    m.wait_for("tray add id=1")
+    old = c.service_pid()
+    if not old or c.serving_lines() != 1:
+        raise Failure("the monitor did not start the desktop's service")
+    os.kill(old, signal.SIGKILL)
+    until = time.monotonic() + LIMIT
+    while c.serving_lines() < 2 or c.service_pid() in (None, old):
+        if time.monotonic() > until:
+            raise Failure("no service was started again after the first was killed")
+        if m.proc.poll() is not None:
+            raise Failure("the monitor ended")
+        time.sleep(0.1)
+    line = m.wait_for("icon=")
+    if "] tray " not in line:
+        raise Failure(f"not a tray line: {line}")
+    if m.proc.poll() is not None:
+        raise Failure("the monitor ended")
 
 
 def case_console(c):
