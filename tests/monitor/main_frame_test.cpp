@@ -526,15 +526,18 @@ TEST_F(MonitorRun, MenuWatchdogPollsAndStopsWhenTheCursorLeavesUpOrLeft) {
         });
     };
     EXPECT_EQ(stateQueries(), 3) << "the watchdog's tick polls as well";
+    EXPECT_TRUE(ui->menuOpen()) << "the cursor has not left the menu";
     ui->setCursorPos(POINT{499, 400});
     driver().clearLog();
     ui->advance(5000);  // poll ticks at 10000, 12000, 14000; the watchdog (14000) stops now
     EXPECT_EQ(stateQueries(), 4);
+    // The watchdog's dialog took the activation: the menu ended with it, choosing nothing.
+    EXPECT_FALSE(ui->menuOpen());
+    EXPECT_FALSE(read([] { return g_bTrayMenuOpen; }));
     driver().clearLog();
     ui->advance(10000);
     EXPECT_EQ(stateQueries(), 5) << "only the poll timer is left";
-    ASSERT_TRUE(ui->dismissMenu());
-    EXPECT_FALSE(read([] { return g_bTrayMenuOpen; }));
+    EXPECT_EQ(icons().size(), 1u) << "the monitor goes on";
 }
 
 TEST_F(MonitorRun, PollTickWithNoDialogIssuesTwoRequestsAndReadsNoFile) {
