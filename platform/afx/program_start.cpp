@@ -60,6 +60,10 @@ int RunProgram(int argc, char** argv, const ProgramStart& start) {
         return 0;
     }
     std::string error;
+    if (!start.options.empty() && !consumeOptions(argc, argv, start.options, &error)) {
+        std::fprintf(stderr, "%s: %s\n", start.name, error.c_str());
+        return 2;
+    }
     if (!checkCommandLine(argc, argv, start, &error)) {
         std::fprintf(stderr, "%s: %s (see %s --help)\n", start.name, error.c_str(), start.name);
         return 2;

@@ -10,6 +10,9 @@
 // (platform/windowing/backend_choice.h); this helper only runs them on a copy first.
 
 #include <functional>
+#include <vector>
+
+#include "platform/win32/layer_options.h"
 
 namespace skyglass::platform {
 
@@ -17,7 +20,10 @@ struct ProgramStart {
     const char* name = "";   // the program's name, first word of its messages
     const char* usage = "";  // the --help text
     bool desktopOptions = true;  // takes --backend, --console, --no-console, --script
-    bool driverOptions = true;   // takes --driver and --scenario
+    bool driverOptions = true;   // takes --driver, --interface and --scenario
+    // The program's own options, taken (and applied) first; their handlers only keep the
+    // values, so that a refused command line still changes nothing outside the process.
+    std::vector<CommandLineOption> options;
     // After the options were applied: registers the backends, the in-process driver and
     // the resources. False ends the program with exit code 1 (a message already shown).
     std::function<bool()> prepare;

@@ -139,12 +139,12 @@ std::string firstUnknownOption(int argc, char** argv) {
 namespace {
 
 struct LayerChoices {
-    std::optional<std::string> stateRoot, windows, driver, scenario;
+    std::optional<std::string> stateRoot, windows, driver, scenario, interface;
 };
 
 // Takes the layer's options out of argv and checks their values; changes nothing else.
 bool takeLayerOptions(int& argc, char** argv, LayerChoices& choices, std::string* error) {
-    auto& [stateRoot, windows, driver, scenario] = choices;
+    auto& [stateRoot, windows, driver, scenario, interface] = choices;
     const CommandLineOption options[] = {
         {"state-root", true,
          [&](std::string_view value, std::string* why) {
@@ -169,12 +169,22 @@ bool takeLayerOptions(int& argc, char** argv, LayerChoices& choices, std::string
         // they only go into the environment, which programs started later inherit too.
         {"driver", true,
          [&](std::string_view value, std::string* why) {
-             if (value != "shared" && value != "service" && value != "embedded") {
+             if (value != "shared" && value != "service" && value != "embedded" &&
+                 value != "nl80211") {
                  setError(why, "unknown driver '" + std::string(value) +
-                                   "' (known: shared, service, embedded)");
+                                   "' (known: shared, service, embedded, nl80211)");
                  return false;
              }
              driver = std::string(value);
+             return true;
+         }},
+        {"interface", true,
+         [&](std::string_view value, std::string* why) {
+             if (value.empty() || value.size() > 15 || value.find('/') != std::string_view::npos) {
+                 setError(why, "no interface name '" + std::string(value) + "'");
+                 return false;
+             }
+             interface = std::string(value);
              return true;
          }},
         {"scenario", true,
@@ -195,7 +205,7 @@ bool takeLayerOptions(int& argc, char** argv, LayerChoices& choices, std::string
 }  // namespace
 
 bool isDriverOption(std::string_view name) {
-    return name == "driver" || name == "scenario";
+    return name == "driver" || name == "scenario" || name == "interface";
 }
 
 bool checkLayerOptions(int& argc, char** argv, std::string* error) {
@@ -206,7 +216,7 @@ bool checkLayerOptions(int& argc, char** argv, std::string* error) {
 bool applyLayerOptions(int& argc, char** argv, std::string* error) {
     LayerChoices choices;
     if (!takeLayerOptions(argc, argv, choices, error)) return false;
-    const auto& [stateRoot, windows, driver, scenario] = choices;
+    const auto& [stateRoot, windows, driver, scenario, interface] = choices;
 
     if (stateRoot) {
         if (!applyStateRoot(*stateRoot, "--state-root", error)) return false;
@@ -232,6 +242,7 @@ bool applyLayerOptions(int& argc, char** argv, std::string* error) {
     else if (driver)
         ::setenv("SKYGLASS_DRIVER", driver->c_str(), 1);
     if (scenario) ::setenv("SKYGLASS_SCENARIO", scenario->c_str(), 1);
+    if (interface) ::setenv("SKYGLASS_INTERFACE", interface->c_str(), 1);
     return true;
 }
 
