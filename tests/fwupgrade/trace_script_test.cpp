@@ -124,3 +124,30 @@ TEST(UpgradeTrace, AScriptFollowsEveryStatusAndBarPosition) {
 }
 
 }  // namespace
+
+namespace {
+
+// The utility has no tray and no pop-up menu: its help leaves their commands out, while
+// the monitor's lists them.
+TEST(UtilityHelp, ListsOnlyTheCommandsItHas) {
+    const char* bin = std::getenv("SKYGLASS_BIN_DIR");
+    if (!bin) GTEST_SKIP() << "SKYGLASS_BIN_DIR names the built programs";
+    skyglass::platform::ScopedTempStateRoot root;
+    writeFile(root.path() / "help.script", "help\n");
+    for (const char* program : {"flashwise", "skyglass"}) {
+        SCOPED_TRACE(program);
+        test_support::ConsoleProcess run(fs::path(bin) / program, root.path() / "state",
+                                         {"--backend=headless",
+                                          "--script=" + (root.path() / "help.script").string()});
+        ASSERT_TRUE(run.started());
+        EXPECT_EQ(run.finish(), 0) << run.output();
+        const bool monitor = std::string(program) == "skyglass";
+        const std::string out = run.output();
+        EXPECT_NE(out.find("  print dialog|"), std::string::npos) << out;
+        EXPECT_EQ(out.find("\n  tray click") != std::string::npos, monitor) << out;
+        EXPECT_EQ(out.find("expect tray-tip") != std::string::npos, monitor) << out;
+        EXPECT_EQ(out.find("  menu choose") != std::string::npos, monitor) << out;
+    }
+}
+
+}  // namespace
