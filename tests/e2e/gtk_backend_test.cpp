@@ -742,6 +742,43 @@ TEST_F(GtkBackendTest, APopupMenuShowsItsChecksAndGivesTheCommandPicked) {
     ::DestroyMenu(menu);
 }
 
+// A window of the menu's thread made and activated while the menu is open ends it, as
+// dismissed; a second timer dismisses it by hand if that failed, and says so.
+HWND g_flash = nullptr;
+std::vector<std::string> g_menuWhenShown;
+bool g_dismissedByHand = false;
+
+void showWindowLater(HWND, UINT, UINT_PTR id, DWORD) {
+    ::KillTimer(nullptr, id);
+    g_menuWhenShown = inspect::openMenu();
+    g_flash = ::CreateWindowExA(0, nullptr, "flash", WS_POPUP, 0, 0, 20, 20, nullptr, nullptr,
+                                nullptr, nullptr);
+    ::ShowWindow(g_flash, SW_SHOW);
+    ::DestroyWindow(g_flash);
+}
+
+void dismissByHandLater(HWND, UINT, UINT_PTR id, DWORD) {
+    ::KillTimer(nullptr, id);
+    if (!inspect::openMenu().empty()) g_dismissedByHand = inspect::dismissMenu();
+}
+
+TEST_F(GtkBackendTest, APopupMenuEndsWhenAnotherWindowOfItsThreadIsActivated) {
+    HMENU menu = ::CreatePopupMenu();
+    ::AppendMenuA(menu, MF_STRING, 2024, "E&xit");
+    g_menuWhenShown.clear();
+    g_dismissedByHand = false;
+    ::SetTimer(nullptr, 0, 50, showWindowLater);
+    const UINT_PTR fallback = ::SetTimer(nullptr, 0, 3000, dismissByHandLater);
+    EXPECT_EQ(::TrackPopupMenu(menu, TPM_RETURNCMD, 300, 200, 0, dialog.m_hWnd, nullptr), 0);
+    ::KillTimer(nullptr, fallback);
+    EXPECT_EQ(g_menuWhenShown, std::vector<std::string>{"Exit"}) << "open when the window came";
+    EXPECT_FALSE(g_dismissedByHand) << "the new window did not end the menu";
+    settle();
+    EXPECT_TRUE(inspect::openMenu().empty()) << "the menu is gone";
+    EXPECT_EQ(dialog.commands(2024, 0), 0);
+    ::DestroyMenu(menu);
+}
+
 // On the real clock the loop waits in GLib: the layer's timers still fire inside a
 // box's loop, and a message posted from another thread reaches the waiting loop.
 int g_realTicks = 0;
