@@ -34,6 +34,7 @@ int main(int argc, char** argv) {
     skyglass::platform::ProgramStart start;
     start.name = "setup";
     start.usage = kUsage;
+    start.version = kSetupVersionText;  // its version resource's
     // The launcher talks to no driver.
     start.driverOptions = false;
     start.prepare = [] {

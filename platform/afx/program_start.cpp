@@ -56,7 +56,8 @@ int RunProgram(int argc, char** argv, const ProgramStart& start) {
         return 0;
     }
     if (versionAsked(argc, argv)) {
-        std::printf("%s %s\n", start.name, std::string(suiteVersion()).c_str());
+        std::printf("%s %s\n", start.name,
+                    start.version ? start.version : std::string(suiteVersion()).c_str());
         return 0;
     }
     std::string error;

@@ -19,6 +19,7 @@ namespace skyglass::platform {
 struct ProgramStart {
     const char* name = "";   // the program's name, first word of its messages
     const char* usage = "";  // the --help text
+    const char* version = nullptr;  // what --version prints after the name; null: the suite's
     bool desktopOptions = true;  // takes --backend, --console, --no-console, --script
     bool driverOptions = true;   // takes --driver, --interface and --scenario
     // The program's own options, taken (and applied) first; their handlers only keep the

@@ -439,6 +439,8 @@ def case_command_lines(c):
         r = run(program, "--version")
         if r.returncode != 0 or not r.stdout.startswith(program + " ") or r.stderr:
             raise Failure(f"{program} --version: {r.returncode} {r.stdout!r} {r.stderr!r}")
+        if program == "setup" and r.stdout != "setup 1.0.0.1\n":
+            raise Failure(f"setup --version names its resource's version: {r.stdout!r}")
 
         r = run(program, "--help")
         if r.returncode != 0 or "--version" not in r.stdout:
