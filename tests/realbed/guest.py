@@ -92,9 +92,9 @@ class Process:
 class Medium:
     """The radio medium (realbed_medium): frames between radios at levels set here."""
 
-    def __init__(self, guest, signal=-40):
+    def __init__(self, guest, signal=-40, verbose=False):
         self.p = guest.start([guest.plan["medium"], "--radios", str(guest.radios),
-                              "--signal", str(signal)], "medium", stdin=subprocess.PIPE)
+                              "--signal", str(signal), *(["--verbose"] if verbose else [])], "medium", stdin=subprocess.PIPE)
         self.p.wait_for("medium: registered")
 
     def set(self, tx, rx, level):
@@ -202,8 +202,8 @@ class Guest:
                                lambda: (lambda l: l if l.get("SSID") == ssid else None)(
                                    self.link(iface)), limit)
 
-    def medium(self, signal=-40):
-        return Medium(self, signal)
+    def medium(self, signal=-40, verbose=False):
+        return Medium(self, signal, verbose)
 
     # ---- the suite's programs
     def program(self, name, *args, user=None, script=None):
@@ -220,10 +220,22 @@ class Guest:
         for p in reversed(self.procs):
             p.stop()
         shutil.rmtree(self.work, ignore_errors=True)
-        # The next case starts from idle radios.
-        for i in range(self.radios):
-            iface = f"wlan{i}"
-            if os.path.exists(f"/sys/class/net/{iface}"):
-                subprocess.run(["ip", "link", "set", iface, "down"], capture_output=True)
-                subprocess.run(["iw", "dev", iface, "set", "type", "managed"],
-                               capture_output=True)
+        # The next case starts from idle radios that know no network: a scan with the
+        # flush flag drops the networks cached from this case.
+        ifaces = [f"wlan{i}" for i in range(self.radios)
+                  if os.path.exists(f"/sys/class/net/wlan{i}")]
+        for iface in ifaces:
+            subprocess.run(["ip", "link", "set", iface, "down"], capture_output=True)
+            subprocess.run(["iw", "dev", iface, "set", "type", "managed"], capture_output=True)
+            subprocess.run(["ip", "link", "set", iface, "up"], capture_output=True)
+        scans = [subprocess.Popen(["iw", "dev", iface, "scan", "flush"],
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                 for iface in ifaces]
+        for scan in scans:
+            try:
+                scan.wait(timeout=LIMIT)
+            except subprocess.TimeoutExpired:
+                scan.kill()
+                scan.wait()
+        for iface in ifaces:
+            subprocess.run(["ip", "link", "set", iface, "down"], capture_output=True)

@@ -63,6 +63,7 @@ static struct radio radios[MAX_RADIOS];
 static int level[MAX_RADIOS][MAX_RADIOS]; /* [tx][rx] in dBm, or LEVEL_OFF */
 static struct nl_sock *sock;
 static int family;
+static int verbose;
 
 static int radio_index(const unsigned char *hwaddr)
 {
@@ -184,6 +185,10 @@ static int on_message(struct nl_msg *msg, void *arg)
             }
         }
     }
+    if (verbose)
+        fprintf(stderr, "medium: radio %d fc %02x%02x len %d freq %u to %02x:%02x:%02x:%02x:%02x:%02x%s\n",
+                tx, frame[0], frame[1], len, freq, frame[4], frame[5], frame[6], frame[7],
+                frame[8], frame[9], acked ? " acked" : "");
     tx_status(hwaddr, flags, cookie, rates, acked, ack_signal);
     return NL_OK;
 }
@@ -261,8 +266,10 @@ int main(int argc, char **argv)
             n_radios = atoi(argv[++i]);
         else if (!strcmp(argv[i], "--signal") && i + 1 < argc)
             signal = atoi(argv[++i]);
+        else if (!strcmp(argv[i], "--verbose"))
+            verbose = 1;
         else if (!strcmp(argv[i], "--help") || !strcmp(argv[i], "-h")) {
-            printf("usage: realbed_medium [--radios N] [--signal DBM]\n"
+            printf("usage: realbed_medium [--radios N] [--signal DBM] [--verbose]\n"
                    "Relays mac80211_hwsim's frames between its radios at levels set on stdin:\n"
                    "  set TX RX LEVEL   (radio index or *; dBm or off)\n"
                    "  show\n");
