@@ -12,6 +12,9 @@
 #include "platform/afx/cwinapp.h"
 #include "platform/backends/headless/headless_backend.h"
 #include "platform/win32/layer_options.h"
+#ifdef SKYGLASS_WITH_NL80211
+#include "nl80211/nl80211_driver.h"
+#endif
 #include "simdriver/embedded_driver.h"
 
 #ifdef SKYGLASS_MONITOR_WITH_GTK
@@ -33,15 +36,18 @@ constexpr const char kUsage[] =
     "  --console            print the tray and dialogs as text lines (headless)\n"
     "  --script=FILE        drive the program from a script of actions and checks\n"
     "                       (with --console on a terminal and no script: type them)\n"
-    "  --driver=NAME        shared (default), service or embedded (default\n"
+    "  --driver=NAME        shared (default), service, embedded or nl80211 (default\n"
     "                       $SKYGLASS_DRIVER); see below\n"
+    "  --interface=NAME     with --driver=nl80211: only this wireless interface\n"
+    "                       (default $SKYGLASS_INTERFACE, else every one)\n"
     "  --scenario=FILE      the embedded driver plays this scenario file\n"
     "  --help               show this text\n"
     "\n"
     "The adapter is the desktop's shared driver: the running 'wlansim serve' of this state\n"
     "root, which the first program started (with the same state root and Windows version)\n"
     "when none ran. --driver=embedded, a scenario file or a script on the test clock use a\n"
-    "driver inside the program instead; when there is no driver, there is no adapter.\n";
+    "driver inside the program instead; when there is no driver, there is no adapter.\n"
+    "--driver=nl80211 shows the machine's real wireless interfaces (docs/real-adapters.md).\n";
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -66,6 +72,9 @@ int main(int argc, char** argv) {
     skyglass::platform::registerGtkBackendModule();
 #endif
     skyglass::simdriver::installEmbeddedDriver();
+#ifdef SKYGLASS_WITH_NL80211
+    skyglass::nl80211::installDriver();
+#endif
     RegisterMonitorResources();
     return AfxWinMain(argc, argv);
 }
