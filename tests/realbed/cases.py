@@ -61,3 +61,39 @@ def case_medium(g):
     g.wait_until("the link lost with the access point off the air",
                  lambda: g.link(f"wlan{sta}") == {}, limit=40)
 
+
+
+# ---- the tray monitor on a real link
+
+OK, WEAK, NOT_OK = "icon=165", "icon=164", "icon=166"
+# The driver's scale: clamp(-100..-40 dBm) to 0..100; the icon is weak from 12 to 24.
+LEVEL_OK, LEVEL_WEAK, LEVEL_NOT_OK = -50, -90, -97
+
+
+def tray_line(icon):
+    return lambda line: "tray " in line and icon in line
+
+
+def case_icon(g):
+    """The icon follows the link: ok, weak and not ok as the signal falls, not ok when the
+    access point goes off the air, and it goes with the interface."""
+    sta = station(g)
+    iface = f"wlan{sta}"
+    m = g.medium(signal=LEVEL_OK)
+    g.up("wlan0")
+    g.hostapd("wlan0", "bed-icon", 6)
+    g.up(iface)
+    g.connect(iface, "bed-icon")
+    mon = g.monitor(iface)
+    mon.wait_for(lambda line: "tray add id=1" in line and OK in line)
+    for level, icon in ((LEVEL_WEAK, WEAK), (LEVEL_NOT_OK, NOT_OK), (LEVEL_OK, OK)):
+        m.set(0, sta, level)
+        mon.wait_for(tray_line(icon))
+    m.set(0, "*", "off")
+    m.set("*", 0, "off")
+    mon.wait_for(tray_line(NOT_OK), limit=40)
+    require(g.link(iface) == {}, "the station still reports a link")
+    g.iw("dev", iface, "del")
+    mon.wait_for("tray delete id=1")
+    require(mon.proc.poll() is None, "the monitor ended with its adapter gone")
+    g.iw("phy", f"phy{sta}", "interface", "add", iface, "type", "managed")

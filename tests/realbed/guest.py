@@ -216,6 +216,17 @@ class Guest:
             argv.append("--script=" + path)
         return self.start(argv, name, user=user)
 
+    def monitor(self, iface, script=None, user=None, name="skyglass", extra=()):
+        """The tray monitor on the real driver, headless with its console view."""
+        state = os.path.join(self.work, f"state-{name}")
+        os.makedirs(state, exist_ok=True)
+        os.chmod(state, 0o777)
+        p = self.program("skyglass", "--backend=headless", "--console", "--driver=nl80211",
+                         f"--interface={iface}", f"--state-root={state}", *extra,
+                         user=user, script=script)
+        p.name = name
+        return p
+
     def close(self):
         for p in reversed(self.procs):
             p.stop()
