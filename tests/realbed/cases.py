@@ -3,6 +3,7 @@ Guest (guest.py); the radios are wlan0... on phy0..., idle and managed at its st
 Radio 0 is the first access point, the last radio the station under test."""
 
 import os
+import socket
 
 from guest import Failure
 
@@ -30,6 +31,8 @@ def case_smoke(g):
     g.hostapd("wlan1", "bed-wep", 11, wep_key="abcde")
     g.up(sta)
     link = g.connect(sta, "bed-open")
+    with open("/proc/uptime") as f:
+        print(f"bed: a station linked {float(f.read().split()[0]):.1f} s after boot", flush=True)
     require(link["bssid"] == "02:00:00:00:00:00", f"BSSID of radio 0 expected: {link}")
     require(link.get("freq") == "2412", f"channel 1 (2412 MHz) expected: {link}")
     g.iw("dev", sta, "disconnect")
@@ -97,3 +100,230 @@ def case_icon(g):
     mon.wait_for("tray delete id=1")
     require(mon.proc.poll() is None, "the monitor ended with its adapter gone")
     g.iw("phy", f"phy{sta}", "interface", "add", iface, "type", "managed")
+
+
+
+
+def case_icon_back(g):
+    """The interface removed and added again: the icon goes and comes back."""
+    sta = station(g)
+    iface = f"wlan{sta}"
+    g.up("wlan0")
+    g.hostapd("wlan0", "bed-back", 3)
+    g.up(iface)
+    g.connect(iface, "bed-back")
+    mon = g.monitor(iface)
+    mon.wait_for(tray_line(OK))
+    g.iw("dev", iface, "del")
+    mon.wait_for("tray delete id=1")
+    g.iw("phy", f"phy{sta}", "interface", "add", iface, "type", "managed")
+    g.up(iface)
+    g.connect(iface, "bed-back")
+    mon.wait_for(lambda line: "tray add" in line and OK in line)
+
+
+# ---- the pages show the real adapter
+
+
+def dialog_fields(lines):
+    """{id: text} of the controls in the last `print dialog` output among lines."""
+    fields = {}
+    for line in lines:
+        line = line.strip()
+        if line.startswith("[") and "] " in line:
+            ident, rest = line[1:].split("] ", 1)
+            kind_text = rest.split('"')
+            if len(kind_text) >= 2:
+                fields.setdefault(ident, []).append(kind_text[1])
+    return fields
+
+
+def station_counters(g, iface):
+    out = g.iw("dev", iface, "station", "dump")
+    counters = {}
+    for line in out.splitlines():
+        if ":" in line:
+            k, v = line.strip().split(":", 1)
+            counters[k.strip()] = v.strip()
+    return int(counters["tx packets"]), int(counters["rx packets"])
+
+
+def send_data(iface, to):
+    """A unicast data frame to the access point (the tx bitrate is that of data)."""
+    with socket.socket(socket.AF_PACKET, socket.SOCK_RAW) as s:
+        s.bind((iface, 0))
+        with open(f"/sys/class/net/{iface}/address") as f:
+            own = bytes.fromhex(f.read().strip().replace(":", ""))
+        s.send(bytes.fromhex(to.replace(":", "")) + own + b"\x88\xb5" + b"bed" * 20)
+    return False
+
+
+def case_status(g):
+    """The Status page shows the real SSID, BSSID, channel, rate and counters."""
+    sta = station(g)
+    iface = f"wlan{sta}"
+    g.up("wlan0")
+    g.hostapd("wlan0", "bed-status", 9)
+    g.up(iface)
+    g.iw("dev", iface, "set", "bitrates", "legacy-2.4", "11")
+    g.connect(iface, "bed-status")
+    g.wait_until("11 Mbit/s in use", lambda: send_data(iface, "02:00:00:00:00:00") or
+                 g.link(iface).get("tx bitrate", "").startswith("11.0"))
+    tx0, rx0 = station_counters(g, iface)
+    mon = g.monitor(iface, script="wait 4500\ntray double-click\nwait 2500\n"
+                    'expect text 1003 "bed-status : 02-00-00-00-00-00"\n'
+                    'expect text 1094 "Infrastructure"\nexpect text 1095 "9"\n'
+                    'expect text 1083 "11 Mbps"\nexpect text 1101 "Disable"\n'
+                    "print dialog\n")
+    require(mon.finish(60) == 0, "the monitor's script failed")
+    tx1, rx1 = station_counters(g, iface)
+    f = dialog_fields(mon.lines)
+    sent, received = int(f["1087"][-1]), int(f["1088"][-1])
+    require(tx0 <= sent <= tx1, f"Data Transmitted {sent} is not the station's tx packets "
+            f"({tx0}..{tx1})")
+    require(rx0 <= received <= rx1, f"Data Received {received} is not the station's rx "
+            f"packets ({rx0}..{rx1})")
+
+
+def case_about(g):
+    """The About page: the device's driver, version, MAC address and the country's domain."""
+    sta = station(g)
+    iface = f"wlan{sta}"
+    g.run("iw", "reg", "set", "DE")
+    g.wait_until("the kernel's country DE", lambda: "country DE" in g.iw("reg", "get"))
+    info = g.run("ethtool", "-i", iface)
+    version = [l.split(":", 1)[1].strip() for l in info.splitlines()
+               if l.startswith("version:")][0]
+    parts = (version.split("-")[0].split(".") + ["0"] * 4)[:4]
+    with open(f"/sys/class/net/{iface}/address") as fh:
+        mac = fh.read().strip().upper().replace(":", "-")
+    g.up(iface)
+    mon = g.monitor(iface, script="wait 4500\ntray double-click\nwait 1000\npick 1003 4\n"
+                    "wait 2500\n"
+                    'expect text 1070 "mac80211_hwsim"\n'
+                    f'expect text 1066 "{".".join(parts)}"\n'
+                    f'expect text 1072 "{mac}"\n'
+                    'expect text 1071 "ETSI"\nprint dialog\n')
+    try:
+        require(mon.finish(60) == 0, "the monitor's script failed")
+    finally:
+        g.run("iw", "reg", "set", "00", check=False)
+
+
+def case_flashwise(g):
+    """The firmware utility refuses the real adapter: it never flashes one."""
+    sta = station(g)
+    g.up(f"wlan{sta}")
+    fw = g.program("flashwise", "--backend=headless", "--console", "--driver=nl80211",
+                   f"--interface=wlan{sta}", "--state-root=" + g.state_root("flashwise"))
+    fw.wait_for('"No wireless adapter detected. Plug in the adapter that must be upgraded"')
+    fw.finish(20)
+
+
+# ---- the site survey and the sets
+
+
+def erase(n):
+    return "key end\n" + "key back\n" * n
+
+
+def case_survey(g):
+    """The Site Survey lists the two access points, strongest first; a double-click on a
+    row joins that network."""
+    sta = station(g)
+    iface = f"wlan{sta}"
+    m = g.medium()
+    m.set(0, sta, -50)
+    m.set(1, sta, -70)
+    g.up("wlan0")
+    g.hostapd("wlan0", "bed-open", 1)
+    g.up("wlan1")
+    g.hostapd("wlan1", "bed-wep", 11, wep_key="6162636465")
+    g.up(iface)
+    mon = g.monitor(iface, script="wait 4500\ntray double-click\nwait 1000\npick 1003 3\n"
+                    "wait 1000\nclick 1034\nwait 6000\n"
+                    "expect items 1033 2\n"
+                    'expect cell 1033 0 0 "bed-open"\nexpect cell 1033 0 1 "02-00-00-00-00-00"\n'
+                    'expect cell 1033 0 2 "1"\n'
+                    'expect cell 1033 1 0 "bed-wep"\nexpect cell 1033 1 1 "02-00-00-00-01-00"\n'
+                    'expect cell 1033 1 2 "11"\n'
+                    "print dialog\ndouble-click-row 1033 0\nwait 6000\n")
+    code = mon.finish(90)
+    require(code == 0, "the monitor's script failed")
+    g.wait_until("the station joined bed-open", lambda: g.link(iface).get("SSID") == "bed-open")
+
+
+def case_apply_wep(g):
+    """Apply of a new network name and of a WEP key joins the WEP network."""
+    sta = station(g)
+    iface = f"wlan{sta}"
+    g.up("wlan0")
+    g.hostapd("wlan0", "bed-open", 1)
+    g.up("wlan1")
+    g.hostapd("wlan1", "bed-wep", 11, wep_key="6162636465")
+    g.up(iface)
+    g.connect(iface, "bed-open")
+    mon = g.monitor(iface, script="wait 4500\ntray double-click\nwait 1000\npick 1003 1\n"
+                    "wait 500\nfocus 1100\n" + erase(len("bed-open")) +
+                    'type 1100 "bed-wep"\npick 1003 2\nwait 500\nclick 1099\n'
+                    "focus 1035\n" + erase(10) + 'type 1035 "6162636465"\n'
+                    'click "Apply"\nwait 8000\n')
+    require(mon.finish(90) == 0, "the monitor's script failed")
+    g.wait_until("the station joined bed-wep", lambda: g.link(iface).get("SSID") == "bed-wep")
+
+
+def case_thresholds(g):
+    """Fragmentation and RTS thresholds applied on the Configuration page, read with iw."""
+    sta = station(g)
+    iface = f"wlan{sta}"
+    g.up("wlan0")
+    g.hostapd("wlan0", "bed-open", 1)
+    g.up(iface)
+    g.connect(iface, "bed-open")
+    mon = g.monitor(iface, script="wait 4500\ntray double-click\nwait 1000\npick 1003 1\n"
+                    "wait 500\ndrag 1052 1000\nrelease 1052\ndrag 1053 500\nrelease 1053\n"
+                    'click "Apply"\nwait 4000\n')
+    require(mon.finish(90) == 0, "the monitor's script failed")
+    info = g.iw("phy", f"phy{sta}", "info")
+    require("Fragmentation threshold: 1000" in info, "fragmentation threshold not 1000")
+    require("RTS threshold: 500" in info, "RTS threshold not 500")
+    g.iw("phy", f"phy{sta}", "set", "frag", "off")
+    g.iw("phy", f"phy{sta}", "set", "rts", "off")
+
+
+def case_adhoc(g):
+    """Ad hoc chosen on the Configuration page joins the IBSS another radio runs."""
+    sta = station(g)
+    iface = f"wlan{sta}"
+    g.run("iw", "dev", "wlan1", "set", "type", "ibss")
+    g.up("wlan1")
+    g.iw("dev", "wlan1", "ibss", "join", "bed-adhoc", "2422")
+    g.up(iface)
+    mon = g.monitor(iface, script="wait 4500\ntray double-click\nwait 1000\npick 1003 1\n"
+                    'wait 500\npick 1095 "802.11 Ad-Hoc"\nfocus 1100\n' + erase(40) +
+                    'type 1100 "bed-adhoc"\npick 1098 "3"\nclick "Apply"\nwait 8000\n'
+                    "expect tray-icon 165\n")
+    require(mon.finish(90) == 0, "the monitor's script failed")
+    info = g.iw("dev", iface, "info")
+    require("type IBSS" in info, f"not in IBSS mode: {info}")
+    g.wait_until("joined the IBSS", lambda: "Joined IBSS" in g.iw("dev", iface, "link"))
+
+
+def case_unprivileged(g):
+    """A user without CAP_NET_ADMIN reads everything and gets the failure on a set."""
+    sta = station(g)
+    iface = f"wlan{sta}"
+    g.up("wlan0")
+    g.hostapd("wlan0", "bed-open", 6)
+    g.up(iface)
+    g.connect(iface, "bed-open")
+    mon = g.monitor(iface, user="nobody",
+                    script="wait 4500\nexpect tray-icon 165\ntray double-click\nwait 2500\n"
+                    'expect text 1003 "bed-open : 02-00-00-00-00-00"\nexpect text 1095 "6"\n'
+                    "pick 1003 1\nwait 500\nfocus 1100\n" + erase(len("bed-open")) +
+                    'type 1100 "bed-other"\nclick "Apply"\nwait 3000\n'
+                    "expect message-boxes 1\nprint message-boxes\n")
+    require(mon.finish(90) == 0, "the monitor's script failed")
+    require(any("message box" in line and "Failed" in line for line in mon.lines),
+            "no failure message on the set")
+    require(g.link(iface).get("SSID") == "bed-open", "the unprivileged set changed the link")

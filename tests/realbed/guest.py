@@ -3,6 +3,7 @@ the suite's programs, each started process stopped when the case ends. Nothing w
 fixed time: every wait is on a condition, with a limit."""
 
 import os
+import pwd
 import queue
 import shutil
 import signal
@@ -17,6 +18,13 @@ class Failure(Exception):
     pass
 
 
+def as_user(user):
+    """The command prefix that runs a program as user, without any capability."""
+    gid = pwd.getpwnam(user).pw_gid
+    return ["setpriv", f"--reuid={user}", f"--regid={gid}", "--clear-groups",
+            "--inh-caps=-all", "--bounding-set=-all", "--"]
+
+
 def log(text):
     print(f"  {text}", flush=True)
 
@@ -29,8 +37,7 @@ class Process:
         self.lines = []
         self.pending = queue.Queue()
         if user is not None:
-            argv = ["setpriv", f"--reuid={user}", f"--regid={user}", "--clear-groups",
-                    "--inh-caps=-all", "--", *argv]
+            argv = [*as_user(user), *argv]
         self.proc = subprocess.Popen(argv, env=env, stdin=stdin, stdout=subprocess.PIPE,
                                      stderr=subprocess.STDOUT, text=True, bufsize=1,
                                      cwd=cwd, start_new_session=True)
@@ -124,8 +131,7 @@ class Guest:
     # ---- commands
     def run(self, *argv, check=True, user=None, limit=LIMIT, env=None):
         if user is not None:
-            argv = ("setpriv", f"--reuid={user}", f"--regid={user}", "--clear-groups",
-                    "--inh-caps=-all", "--", *argv)
+            argv = (*as_user(user), *argv)
         try:
             r = subprocess.run(list(argv), capture_output=True, text=True, timeout=limit,
                                env=env or self.env, cwd=self.repo)
@@ -216,11 +222,17 @@ class Guest:
             argv.append("--script=" + path)
         return self.start(argv, name, user=user)
 
-    def monitor(self, iface, script=None, user=None, name="skyglass", extra=()):
-        """The tray monitor on the real driver, headless with its console view."""
+    def state_root(self, name, user=None):
         state = os.path.join(self.work, f"state-{name}")
         os.makedirs(state, exist_ok=True)
-        os.chmod(state, 0o777)
+        if user is not None:
+            entry = pwd.getpwnam(user)
+            os.chown(state, entry.pw_uid, entry.pw_gid)
+        return state
+
+    def monitor(self, iface, script=None, user=None, name="skyglass", extra=()):
+        """The tray monitor on the real driver, headless with its console view."""
+        state = self.state_root(name, user)
         p = self.program("skyglass", "--backend=headless", "--console", "--driver=nl80211",
                          f"--interface={iface}", f"--state-root={state}", *extra,
                          user=user, script=script)

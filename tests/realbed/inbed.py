@@ -29,8 +29,9 @@ def main():
     with open(os.path.join(out, "plan.json")) as f:
         plan = json.load(f)
     results = {}
-    started = time.monotonic()
-    print(f"bed: up, {time.monotonic() - started:.1f} s; cases {plan['cases']}", flush=True)
+    with open("/proc/uptime") as f:
+        up = float(f.read().split()[0])
+    print(f"bed: up {up:.1f} s after boot; cases {plan['cases']}", flush=True)
     for name in plan["cases"]:
         g = Guest(plan, name)
         t0 = time.monotonic()
