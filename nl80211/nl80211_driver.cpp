@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -149,7 +150,18 @@ void sayOnce(const std::string& line) {
     if (said.insert(line).second) std::fprintf(stderr, "%s\n", line.c_str());
 }
 
+struct Snapshot {
+    InterfaceInfo iface;
+    std::vector<StationInfo> stations;
+    bool connected = false;
+};
+
+constexpr auto kSnapshotLife = std::chrono::milliseconds(100);
+
 struct Adapter {
+    std::optional<Snapshot> cached;
+    std::chrono::steady_clock::time_point cachedAt;
+    std::uint32_t cacheIfindex = 0;
     std::uint32_t index = 0;
     std::string ifname;
     std::uint32_t ifindex = 0;
@@ -289,7 +301,8 @@ class Driver : public Transport {
         for (auto& [index, a] : m_adapters)
             if (!seen.count(a.ifname)) {
                 a.present = false;
-                std::erase_if(m_handles, [index](const auto& h) { return h.second == index; });
+                const std::uint32_t gone = index;
+                std::erase_if(m_handles, [gone](const auto& h) { return h.second == gone; });
             }
     }
 
@@ -308,6 +321,7 @@ class Driver : public Transport {
             }
             Adapter* a = byIfindex(e.ifindex);
             if (!a) continue;
+            a->cached.reset();
             switch (e.cmd) {
                 case NL80211_CMD_TRIGGER_SCAN:
                     a->kernelScanning = true;
@@ -357,13 +371,20 @@ class Driver : public Transport {
 
     // --- reads ---
 
-    struct Snapshot {
-        InterfaceInfo iface;
-        std::vector<StationInfo> stations;
-        bool connected = false;
-    };
 
+    // The poll tick asks the station state and the configuration one after the other: one
+    // reading of the kernel serves both while nothing happened in between.
     std::optional<Snapshot> snapshot(Adapter& a) {
+        auto now = std::chrono::steady_clock::now();
+        if (a.cached && a.cacheIfindex == a.ifindex && now - a.cachedAt < kSnapshotLife)
+            return a.cached;
+        a.cached = readSnapshot(a);
+        a.cachedAt = now;
+        a.cacheIfindex = a.ifindex;
+        return a.cached;
+    }
+
+    std::optional<Snapshot> readSnapshot(Adapter& a) {
         int error = 0;
         auto iface = m_nl.interface(a.ifindex, &error);
         if (!iface) {
@@ -574,6 +595,7 @@ class Driver : public Transport {
     }
 
     std::uint32_t set(Adapter& a, Request& req) {
+        a.cached.reset();
         const auto* data = static_cast<const std::uint8_t*>(req.buffer);
         switch (req.oid) {
             case OID_PRIV_CONFIG:
