@@ -175,6 +175,7 @@ def main():
     plan = {"cases": a.cases, "radios": a.radios, "repo": REPO,
             "bin": os.path.abspath(a.bin), "medium": os.path.abspath(a.medium)}
     bed = Bed(kernel, a.radios)
+    print(f"bed: run folder {bed.out}", flush=True)
     failed = []
     try:
         code, timed_out, seconds = bed.boot_and_run(plan, a.limit)

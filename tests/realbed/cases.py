@@ -4,6 +4,7 @@ Radio 0 is the first access point, the last radio the station under test."""
 
 import os
 import socket
+import threading
 
 from guest import Failure
 
@@ -327,3 +328,12 @@ def case_unprivileged(g):
     require(any("message box" in line and "Failed" in line for line in mon.lines),
             "no failure message on the set")
     require(g.link(iface).get("SSID") == "bed-open", "the unprivileged set changed the link")
+
+
+# ---- the harness itself
+
+
+def case_hang(g):
+    """Never ends: only the host's time limit stops this bed (harness_test.py)."""
+    g.start(["sleep", "100000"], "sleeper")
+    threading.Event().wait()
