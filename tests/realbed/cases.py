@@ -159,6 +159,21 @@ def send_data(iface, to):
     return False
 
 
+def closed(c):
+    code = c.close()
+    require(code == 0, f"the monitor ended with code {code}")
+
+
+def open_page(c, tab):
+    """The dialog opened from the tray icon, on page tab (0 Status ... 4 About)."""
+    c.until("expect tray 1")
+    c.run("tray double-click")
+    c.until('expect dialog "Solvane QX300 USB Adapter Utility"')
+    if tab:
+        c.run(f"pick 1003 {tab}")
+        c.until(f"expect selection 1003 {tab}")
+
+
 def case_status(g):
     """The Status page shows the real SSID, BSSID, channel, rate and counters."""
     sta = station(g)
@@ -170,20 +185,25 @@ def case_status(g):
     g.connect(iface, "bed-status")
     g.wait_until("11 Mbit/s in use", lambda: send_data(iface, "02:00:00:00:00:00") or
                  g.link(iface).get("tx bitrate", "").startswith("11.0"))
+    c = g.console(iface)
+    open_page(c, 0)
+    for check in ('expect text 1003 "bed-status : 02-00-00-00-00-00"',
+                  'expect text 1094 "Infrastructure"', 'expect text 1095 "9"',
+                  'expect text 1083 "11 Mbps"', 'expect text 1101 "Disable"'):
+        c.until(check)
     tx0, rx0 = station_counters(g, iface)
-    mon = g.monitor(iface, script="wait 4500\ntray double-click\nwait 2500\n"
-                    'expect text 1003 "bed-status : 02-00-00-00-00-00"\n'
-                    'expect text 1094 "Infrastructure"\nexpect text 1095 "9"\n'
-                    'expect text 1083 "11 Mbps"\nexpect text 1101 "Disable"\n'
-                    "print dialog\n")
-    require(mon.finish(60) == 0, "the monitor's script failed")
+    c.run("idle")
+    answer, _ = c.run("print dialog")
     tx1, rx1 = station_counters(g, iface)
-    f = dialog_fields(mon.lines)
+    f = dialog_fields(answer)
     sent, received = int(f["1087"][-1]), int(f["1088"][-1])
-    require(tx0 <= sent <= tx1, f"Data Transmitted {sent} is not the station's tx packets "
-            f"({tx0}..{tx1})")
-    require(rx0 <= received <= rx1, f"Data Received {received} is not the station's rx "
-            f"packets ({rx0}..{rx1})")
+    # The page shows the last poll's reading: at most a poll (2 s) old.
+    require(sent <= tx1 and received <= rx1 and sent > 0 and received > 0,
+            f"Data Transmitted {sent}, Received {received}: not the station's tx and rx "
+            f"packets (now {tx1}, {rx1})")
+    require(tx0 - sent <= 2 and rx0 - received <= 40,
+            f"Data Transmitted {sent}, Received {received} lag the station's {tx0}, {rx0}")
+    closed(c)
 
 
 def case_about(g):
@@ -199,14 +219,15 @@ def case_about(g):
     with open(f"/sys/class/net/{iface}/address") as fh:
         mac = fh.read().strip().upper().replace(":", "-")
     g.up(iface)
-    mon = g.monitor(iface, script="wait 4500\ntray double-click\nwait 1000\npick 1003 4\n"
-                    "wait 2500\n"
-                    'expect text 1070 "mac80211_hwsim"\n'
-                    f'expect text 1066 "{".".join(parts)}"\n'
-                    f'expect text 1072 "{mac}"\n'
-                    'expect text 1071 "ETSI"\nprint dialog\n')
     try:
-        require(mon.finish(60) == 0, "the monitor's script failed")
+        c = g.console(iface)
+        open_page(c, 4)
+        for check in ('expect text 1070 "mac80211_hwsim"',
+                      f'expect text 1066 "{".".join(parts)}"',
+                      f'expect text 1072 "{mac}"', 'expect text 1071 "ETSI"'):
+            c.until(check)
+        c.run("print dialog")
+        closed(c)
     finally:
         g.run("iw", "reg", "set", "00", check=False)
 
@@ -241,17 +262,26 @@ def case_survey(g):
     g.up("wlan1")
     g.hostapd("wlan1", "bed-wep", 11, wep_key="6162636465")
     g.up(iface)
-    mon = g.monitor(iface, script="wait 4500\ntray double-click\nwait 1000\npick 1003 3\n"
-                    "wait 1000\nclick 1034\nwait 6000\n"
-                    "expect items 1033 2\n"
-                    'expect cell 1033 0 0 "bed-open"\nexpect cell 1033 0 1 "02-00-00-00-00-00"\n'
-                    'expect cell 1033 0 2 "1"\n'
-                    'expect cell 1033 1 0 "bed-wep"\nexpect cell 1033 1 1 "02-00-00-00-01-00"\n'
-                    'expect cell 1033 1 2 "11"\n'
-                    "print dialog\ndouble-click-row 1033 0\nwait 6000\n")
-    code = mon.finish(90)
-    require(code == 0, "the monitor's script failed")
+    c = g.console(iface)
+    open_page(c, 3)
+    c.run("click 1034")
+    c.until("expect items 1033 2")
+    for check in ('expect cell 1033 0 0 "bed-open"', 'expect cell 1033 0 1 "02-00-00-00-00-00"',
+                  'expect cell 1033 0 2 "1"', 'expect cell 1033 1 0 "bed-wep"',
+                  'expect cell 1033 1 1 "02-00-00-00-01-00"', 'expect cell 1033 1 2 "11"'):
+        c.run(check)
+    c.run("print dialog")
+    require(g.link(iface) == {}, "the station was linked before the double-click")
+    c.run("double-click-row 1033 0")
     g.wait_until("the station joined bed-open", lambda: g.link(iface).get("SSID") == "bed-open")
+    closed(c)
+
+
+def erase(c, target, n):
+    c.run(f"focus {target}")
+    c.run("key end")
+    for _ in range(n):
+        c.run("key back")
 
 
 def case_apply_wep(g):
@@ -264,13 +294,20 @@ def case_apply_wep(g):
     g.hostapd("wlan1", "bed-wep", 11, wep_key="6162636465")
     g.up(iface)
     g.connect(iface, "bed-open")
-    mon = g.monitor(iface, script="wait 4500\ntray double-click\nwait 1000\npick 1003 1\n"
-                    "wait 500\nfocus 1100\n" + erase(len("bed-open")) +
-                    'type 1100 "bed-wep"\npick 1003 2\nwait 500\nclick 1099\n'
-                    "focus 1035\n" + erase(10) + 'type 1035 "6162636465"\n'
-                    'click "Apply"\nwait 8000\n')
-    require(mon.finish(90) == 0, "the monitor's script failed")
+    c = g.console(iface)
+    open_page(c, 1)
+    c.until('expect text 1100 "bed-open"')
+    erase(c, 1100, len("bed-open"))
+    c.run('type 1100 "bed-wep"')
+    c.run("pick 1003 2")
+    c.until("expect selection 1003 2")
+    c.run("click 1099")
+    erase(c, 1035, 10)
+    c.run('type 1035 "6162636465"')
+    c.run('click "Apply"')
     g.wait_until("the station joined bed-wep", lambda: g.link(iface).get("SSID") == "bed-wep")
+    c.until("expect tray-icon 165")
+    closed(c)
 
 
 def case_thresholds(g):
@@ -281,15 +318,21 @@ def case_thresholds(g):
     g.hostapd("wlan0", "bed-open", 1)
     g.up(iface)
     g.connect(iface, "bed-open")
-    mon = g.monitor(iface, script="wait 4500\ntray double-click\nwait 1000\npick 1003 1\n"
-                    "wait 500\ndrag 1052 1000\nrelease 1052\ndrag 1053 500\nrelease 1053\n"
-                    'click "Apply"\nwait 4000\n')
-    require(mon.finish(90) == 0, "the monitor's script failed")
-    info = g.iw("phy", f"phy{sta}", "info")
-    require("Fragmentation threshold: 1000" in info, "fragmentation threshold not 1000")
-    require("RTS threshold: 500" in info, "RTS threshold not 500")
-    g.iw("phy", f"phy{sta}", "set", "frag", "off")
-    g.iw("phy", f"phy{sta}", "set", "rts", "off")
+    c = g.console(iface)
+    open_page(c, 1)
+    c.run("drag 1052 1000")
+    c.run("release 1052")
+    c.run("drag 1053 500")
+    c.run("release 1053")
+    c.run('click "Apply"')
+    try:
+        g.wait_until("thresholds 1000 and 500 on the wiphy", lambda: (
+            lambda info: "Fragmentation threshold: 1000" in info and
+            "RTS threshold: 500" in info)(g.iw("phy", f"phy{sta}", "info")))
+        closed(c)
+    finally:
+        g.iw("phy", f"phy{sta}", "set", "frag", "off")
+        g.iw("phy", f"phy{sta}", "set", "rts", "off")
 
 
 def case_adhoc(g):
@@ -300,14 +343,18 @@ def case_adhoc(g):
     g.up("wlan1")
     g.iw("dev", "wlan1", "ibss", "join", "bed-adhoc", "2422")
     g.up(iface)
-    mon = g.monitor(iface, script="wait 4500\ntray double-click\nwait 1000\npick 1003 1\n"
-                    'wait 500\npick 1095 "802.11 Ad-Hoc"\nfocus 1100\n' + erase(40) +
-                    'type 1100 "bed-adhoc"\npick 1098 "3"\nclick "Apply"\nwait 8000\n'
-                    "expect tray-icon 165\n")
-    require(mon.finish(90) == 0, "the monitor's script failed")
-    info = g.iw("dev", iface, "info")
-    require("type IBSS" in info, f"not in IBSS mode: {info}")
+    c = g.console(iface)
+    open_page(c, 1)
+    c.run('pick 1095 "802.11 Ad-Hoc"')
+    erase(c, 1100, 32)
+    c.run('type 1100 "bed-adhoc"')
+    c.run('pick 1098 "3"')
+    c.run('click "Apply"')
     g.wait_until("joined the IBSS", lambda: "Joined IBSS" in g.iw("dev", iface, "link"))
+    info = g.iw("dev", iface, "info")
+    require("type IBSS" in info and "channel 3 " in info, f"not in the IBSS on 3: {info}")
+    c.until("expect tray-icon 165")
+    closed(c)
 
 
 def case_unprivileged(g):
@@ -318,16 +365,19 @@ def case_unprivileged(g):
     g.hostapd("wlan0", "bed-open", 6)
     g.up(iface)
     g.connect(iface, "bed-open")
-    mon = g.monitor(iface, user="nobody",
-                    script="wait 4500\nexpect tray-icon 165\ntray double-click\nwait 2500\n"
-                    'expect text 1003 "bed-open : 02-00-00-00-00-00"\nexpect text 1095 "6"\n'
-                    "pick 1003 1\nwait 500\nfocus 1100\n" + erase(len("bed-open")) +
-                    'type 1100 "bed-other"\nclick "Apply"\nwait 3000\n'
-                    "expect message-boxes 1\nprint message-boxes\n")
-    require(mon.finish(90) == 0, "the monitor's script failed")
-    require(any("message box" in line and "Failed" in line for line in mon.lines),
-            "no failure message on the set")
+    c = g.console(iface, user="nobody")
+    c.until("expect tray-icon 165")
+    open_page(c, 0)
+    c.until('expect text 1003 "bed-open : 02-00-00-00-00-00"')
+    c.until('expect text 1095 "6"')
+    c.run("pick 1003 1")
+    c.until('expect text 1100 "bed-open"')
+    erase(c, 1100, len("bed-open"))
+    c.run('type 1100 "bed-other"')
+    c.run('click "Apply"')
+    c.until('expect message-box "Failed to set device configuration"')
     require(g.link(iface).get("SSID") == "bed-open", "the unprivileged set changed the link")
+    closed(c)
 
 
 # ---- the harness itself

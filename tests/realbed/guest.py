@@ -3,11 +3,13 @@ the suite's programs, each started process stopped when the case ends. Nothing w
 fixed time: every wait is on a condition, with a limit."""
 
 import os
+import pty
 import pwd
 import queue
 import shutil
 import signal
 import subprocess
+import termios
 import threading
 import time
 
@@ -113,6 +115,58 @@ class Medium:
             raise Failure(f"medium refused 'set {tx} {rx} {level}': {answer}")
 
 
+class Console:
+    """The monitor driven through its console, line by line, on a terminal of its own:
+    each command is followed by a marker line, so its answer is known to be complete,
+    and a check can be tried again until it passes (a poll of the monitor's), with a
+    limit. No fixed waits."""
+
+    def __init__(self, guest, iface, user=None, name="skyglass"):
+        master, slave = pty.openpty()
+        attrs = termios.tcgetattr(slave)
+        attrs[3] &= ~termios.ECHO  # no one reads the echo
+        termios.tcsetattr(slave, termios.TCSANOW, attrs)
+        self.master = master
+        state = guest.state_root(name, user)
+        self.p = guest.program("skyglass", "--backend=headless", "--console",
+                               "--driver=nl80211", f"--interface={iface}",
+                               f"--state-root={state}", user=user, stdin=slave)
+        self.p.name = name
+        os.close(slave)
+        self.marks = 0
+        self.p.wait_for("console: type commands")
+
+    def run(self, command, check=True):
+        """The command's answer lines; a line with "error:" fails it (or is returned)."""
+        self.marks += 1
+        mark = f"sync-{self.marks}"
+        start = len(self.p.lines)
+        os.write(self.master, f"{command}\n{mark}\n".encode())
+        self.p.wait_for(f'unknown command "{mark}"')
+        answer = [line for line in self.p.lines[start:-1]]
+        errors = [line for line in answer if line.startswith("error:")]
+        if check and errors:
+            raise Failure(f"{self.p.name}: {command}: {errors[0]}")
+        return answer, errors
+
+    def until(self, check, limit=LIMIT):
+        """Runs a check again and again until it passes."""
+        until = time.monotonic() + limit
+        while True:
+            _, errors = self.run(check, check=False)
+            if not errors:
+                return
+            if time.monotonic() > until:
+                raise Failure(f"{self.p.name}: {check}: still {errors[0]} after {limit:.0f} s")
+            time.sleep(0.25)
+
+    def close(self):
+        os.write(self.master, b"close\n")
+        code = self.p.finish()
+        os.close(self.master)
+        return code
+
+
 class Guest:
     def __init__(self, plan, case):
         self.plan = plan
@@ -212,7 +266,10 @@ class Guest:
         return Medium(self, signal, verbose)
 
     # ---- the suite's programs
-    def program(self, name, *args, user=None, script=None):
+    def console(self, iface, user=None, name="skyglass"):
+        return Console(self, iface, user, name)
+
+    def program(self, name, *args, user=None, script=None, stdin=subprocess.DEVNULL):
         argv = [os.path.join(self.bin, name), *args]
         if script is not None:
             path = os.path.join(self.work, f"{name}-{len(self.procs)}.script")
@@ -220,7 +277,7 @@ class Guest:
                 f.write(script)
             os.chmod(path, 0o644)
             argv.append("--script=" + path)
-        return self.start(argv, name, user=user)
+        return self.start(argv, name, user=user, stdin=stdin)
 
     def state_root(self, name, user=None):
         state = os.path.join(self.work, f"state-{name}")
