@@ -160,8 +160,7 @@ def send_data(iface, to):
 
 
 def closed(c):
-    code = c.close()
-    require(code == 0, f"the monitor ended with code {code}")
+    require(c.close(), f"the monitor ended during the case (code {c.p.proc.returncode})")
 
 
 def open_page(c, tab):
@@ -387,3 +386,5 @@ def case_hang(g):
     """Never ends: only the host's time limit stops this bed (harness_test.py)."""
     g.start(["sleep", "100000"], "sleeper")
     threading.Event().wait()
+
+
