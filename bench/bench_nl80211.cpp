@@ -67,14 +67,18 @@ Setup& setup() {
     return s;
 }
 
+constexpr int kPauseMs = 110;
+
 std::string floorProgram() {
     std::error_code ec;
     auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
     return (self.parent_path() / "minimal_nl80211").string();
 }
 
+// The floor pauses between its rounds as the measured side does.
 double floorMicros(const std::string& ifname, const char* set, int rounds) {
-    std::string cmd = floorProgram() + " " + ifname + " " + std::to_string(rounds) + " " + set;
+    std::string cmd = floorProgram() + " " + ifname + " " + std::to_string(rounds) + " " + set +
+                      " " + std::to_string(kPauseMs);
     FILE* p = ::popen(cmd.c_str(), "r");
     if (!p) return 0;
     double v = 0;
@@ -92,7 +96,7 @@ void Figure_Nl80211(benchmark::State& state) {
     std::vector<unsigned char> buffer(600);
     for (auto _ : state) {
         // A tick comes a second after the last: nothing of the last one is still fresh.
-        std::this_thread::sleep_for(std::chrono::milliseconds(110));
+        std::this_thread::sleep_for(std::chrono::milliseconds(kPauseMs));
         auto start = std::chrono::steady_clock::now();
         for (const Oid& o : f.oids) {
             W32N_REQUEST r{};
@@ -105,7 +109,7 @@ void Figure_Nl80211(benchmark::State& state) {
                               std::chrono::steady_clock::now() - start)
                               .count());
     }
-    double floor = floorMicros(s.service, f.floorSet, 200);
+    double floor = floorMicros(s.service, f.floorSet, 40);
     if (floor <= 0) return state.SkipWithError("minimal_nl80211 gave no figure");
     bench_support::reportFigure(state, std::string("nl80211: ") + f.name,
                                 bench_support::median(samples), floor, "us", "<= 1.5x");

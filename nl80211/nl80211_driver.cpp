@@ -19,14 +19,12 @@
 #include <mutex>
 #include <set>
 
+#include "nl80211/adapter_entries.h"
 #include "nl80211/device_facts.h"
 #include "nl80211/netlink.h"
 #include "nl80211/privileges.h"
 #include "nl80211/translate.h"
-#include "platform/win32/clock.h"
-#include "platform/win32/registry.h"
 #include "platform/win32/state_root.h"
-#include "platform/win32/version.h"
 #include "w32n/driver_interface.h"
 #include "w32n/status.h"
 
@@ -41,9 +39,6 @@ constexpr std::uint64_t kSurveyLimitMs = 15000;  // a scan whose end we never he
 constexpr std::uint64_t kRetryLostMs = 5000;   // reconnect spacing while beacons are lost
 constexpr std::uint16_t kReasonInactivity = 4;  // the station lost the access point
 
-std::uint64_t nowMs() {
-    return platform::Clock::instance().now();
-}
 
 bool equalsNoCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -52,68 +47,6 @@ bool equalsNoCase(std::string_view a, std::string_view b) {
             std::tolower(static_cast<unsigned char>(b[i])))
             return false;
     return true;
-}
-
-// --- registry entries, laid out as the programs read them ---
-
-bool setText(HKEY key, const char* name, const std::string& text) {
-    return RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
-                          static_cast<DWORD>(text.size() + 1)) == ERROR_SUCCESS;
-}
-
-std::string networkCardsPath() {
-    return "Software\\Microsoft\\Windows NT\\CurrentVersion\\NetworkCards";
-}
-
-std::string driverKeyPath(std::uint32_t index, const std::string& service) {
-    if (platform::windowsVersion() == platform::WindowsVersion::NT4)
-        return "System\\CurrentControlSet\\Services\\" + service + "\\Parameters";
-    char number[8];
-    std::snprintf(number, sizeof number, "%04u", index);
-    return std::string(netCardRegistryPath()) + "\\" +
-           (platform::isNtFamily() ? std::string(number) : service);
-}
-
-void clearNetworkCards() {
-    HKEY cards = nullptr;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, networkCardsPath().c_str(), 0, KEY_ALL_ACCESS,
-                      &cards) != ERROR_SUCCESS)
-        return;
-    std::vector<std::string> names;
-    for (DWORD i = 0;; ++i) {
-        char name[64];
-        DWORD size = sizeof name;
-        LONG rc = RegEnumKeyExA(cards, i, name, &size, nullptr, nullptr, nullptr, nullptr);
-        if (rc == ERROR_NO_MORE_ITEMS) break;
-        if (rc == ERROR_SUCCESS) names.emplace_back(name, size);
-        else if (rc != ERROR_MORE_DATA) break;
-    }
-    for (const auto& n : names)
-        if (n.size() == 4 && n.find_first_not_of("0123456789") == std::string::npos)
-            RegDeleteKeyA(cards, n.c_str());
-    RegCloseKey(cards);
-}
-
-void publish(std::uint32_t index, const std::string& service, const DeviceFacts& facts) {
-    char number[8];
-    std::snprintf(number, sizeof number, "%04u", index);
-    HKEY key = nullptr;
-    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, (networkCardsPath() + "\\" + number).c_str(), 0,
-                        nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &key,
-                        nullptr) == ERROR_SUCCESS) {
-        setText(key, "Description", facts.description);
-        setText(key, "Title", service + (facts.vendor.empty() ? "" : " (" + facts.vendor + ")"));
-        setText(key, "ServiceName", service);
-        RegCloseKey(key);
-    }
-    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, driverKeyPath(index, service).c_str(), 0, nullptr,
-                        REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &key,
-                        nullptr) == ERROR_SUCCESS) {
-        setText(key, "DriverDesc", facts.description);
-        setText(key, "MatchingDeviceId", facts.matchingDeviceId);
-        if (!facts.date.empty()) setText(key, "Date", facts.date);
-        RegCloseKey(key);
-    }
 }
 
 bool interfaceUp(const std::string& ifname) {
@@ -154,6 +87,7 @@ struct Snapshot {
     InterfaceInfo iface;
     std::vector<StationInfo> stations;
     bool connected = false;
+    std::optional<Mac> ibss;  // ad hoc: the BSS the kernel reports joined
 };
 
 constexpr auto kSnapshotLife = std::chrono::milliseconds(100);
@@ -229,7 +163,19 @@ class Driver : public Transport {
         if (h == m_handles.end()) return kInvalidHandle;
         Adapter& a = m_adapters[h->second];
         if (!a.present) return kDeviceNotConnected;
-        takeEvents();
+        // The radio type and the WEP record are the driver's own: no clock, no kernel.
+        if (req.type == 0 && (req.oid == OID_PRIV_RADIO_TYPE || req.oid == OID_PRIV_WEP))
+            return query(a, req);
+        // One reading of the clock per request: every time below is this one. The kernel's
+        // events are looked at every 100 ms for reads: once per poll tick, not per request.
+        auto now = std::chrono::steady_clock::now();
+        m_now = now;
+        m_nowMs = static_cast<std::uint64_t>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count());
+        if (req.type != 0 || now - m_eventsTakenAt >= kSnapshotLife) {
+            takeEvents();
+            m_eventsTakenAt = now;
+        }
         if (!a.present) return kDeviceNotConnected;
         return req.type == 0 ? query(a, req) : set(a, req);
     }
@@ -254,8 +200,8 @@ class Driver : public Transport {
     void startLocked() {
         std::string root = platform::StateRoot::instance().root().string();
         if (root != m_root) {
-            clearNetworkCards();
-            for (auto& [index, a] : m_adapters) publish(index, a.ifname, a.facts);
+            adapter_entries::clearNetworkCards();
+            for (auto& [index, a] : m_adapters) adapter_entries::publish(index, a.ifname, a.facts);
             m_root = root;
         }
         refreshLocked();
@@ -283,7 +229,7 @@ class Driver : public Transport {
                 DriverInfo info;
                 ethtoolDriverInfo(i.name, &info);
                 a->facts = deviceFacts(m_options.systemRoot, i.name, i.ifindex, info.driver);
-                publish(index, a->ifname, a->facts);
+                adapter_entries::publish(index, a->ifname, a->facts);
             }
             if (!a->present || a->ifindex != i.ifindex) {
                 // Back (or new): its link starts over.
@@ -356,7 +302,7 @@ class Driver : public Transport {
                     a->connectStep = 0;
                     if (e.reasonCode && *e.reasonCode == kReasonInactivity) {
                         a->beaconsLost = true;
-                        a->lastRetry = nowMs();
+                        a->lastRetry = m_nowMs;
                     }
                     break;
                 case NL80211_CMD_NOTIFY_CQM:
@@ -375,7 +321,7 @@ class Driver : public Transport {
     // The poll tick asks the station state and the configuration one after the other: one
     // reading of the kernel serves both while nothing happened in between.
     std::optional<Snapshot> snapshot(Adapter& a) {
-        auto now = std::chrono::steady_clock::now();
+        auto now = m_now;
         if (a.cached && a.cacheIfindex == a.ifindex && now - a.cachedAt < kSnapshotLife)
             return a.cached;
         a.cached = readSnapshot(a);
@@ -397,13 +343,19 @@ class Driver : public Transport {
         Snapshot s;
         s.iface = *iface;
         s.stations = m_nl.stations(a.ifindex);
-        s.connected = !s.iface.ssid.empty() &&
-                      (s.iface.iftype == NL80211_IFTYPE_ADHOC || !s.stations.empty());
+        if (s.iface.iftype == NL80211_IFTYPE_ADHOC) {
+            // The SSID is there from the join request on; joined is when the kernel says so.
+            for (const BssInfo& b : m_nl.scanResults(a.ifindex))
+                if (b.status && *b.status == NL80211_BSS_STATUS_IBSS_JOINED) s.ibss = b.bssid;
+            s.connected = !s.iface.ssid.empty() && s.ibss;
+        } else {
+            s.connected = !s.iface.ssid.empty() && !s.stations.empty();
+        }
         return s;
     }
 
     std::uint8_t linkState(Adapter& a, const Snapshot& s) {
-        std::uint64_t now = nowMs();
+        std::uint64_t now = m_nowMs;
         if (now < a.changingUntil) return LINK_CHANGING_CONFIG;
         if (s.connected) {
             a.beaconsLost = false;
@@ -444,9 +396,14 @@ class Driver : public Transport {
             v.qualityDbm = st.signalAvgDbm;
             if (!v.adhoc) v.bssid = st.mac;
         }
-        if (s.connected && v.adhoc)
-            for (const BssInfo& b : m_nl.scanResults(a.ifindex))
-                if (b.status && *b.status == NL80211_BSS_STATUS_IBSS_JOINED) v.bssid = b.bssid;
+        if (s.ibss) v.bssid = *s.ibss;
+        // The kernel gives an ad hoc interface's channel only with some drivers: else the
+        // channel its survey marks in use, else the one it was told to use.
+        if (!v.frequency && s.connected)
+            for (const SurveyInfo& c : m_nl.survey(a.ifindex))
+                if (c.inUse) v.frequency = c.frequency;
+        if (!v.frequency && v.adhoc && a.wanted && a.wanted->mode == 0)
+            v.frequency = a.wantedFrequency ? a.wantedFrequency : frequencyFromChannel(a.wanted->channel);
         if (!s.connected && a.wantedBssid) v.bssid = *a.wantedBssid;
         if (auto w = m_nl.wiphy(a.wiphy)) {
             v.fragThreshold = w->fragThreshold;
@@ -467,12 +424,12 @@ class Driver : public Transport {
         return sum;
     }
 
-    std::uint32_t reply(Request& req, const Bytes& data, bool exact = true) {
+    // The record, or 122 with the size needed: a short buffer gets nothing.
+    std::uint32_t reply(Request& req, const Bytes& data) {
         if (req.length < data.size()) {
             req.bytesNeeded = static_cast<std::uint32_t>(data.size());
             return kBufferTooShort;
         }
-        (void)exact;
         if (!data.empty()) std::memcpy(req.buffer, data.data(), data.size());
         req.bytesDone = static_cast<std::uint32_t>(data.size());
         return kOk;
@@ -517,7 +474,7 @@ class Driver : public Transport {
             case OID_PRIV_SURVEY_START:
                 return surveyStart(a);
             case OID_PRIV_SURVEY_STATE:
-                if (a.surveyState == 1 && nowMs() - a.surveyStart > kSurveyLimitMs) a.surveyState = 2;
+                if (a.surveyState == 1 && m_nowMs - a.surveyStart > kSurveyLimitMs) a.surveyState = 2;
                 return reply(req, {a.surveyState});
             case OID_PRIV_SURVEY_CANCEL:
                 if (a.surveyState == 1 && a.ourScan)
@@ -543,7 +500,7 @@ class Driver : public Transport {
 
     std::uint32_t surveyStart(Adapter& a) {
         if (a.surveyState == 1) return kOk;
-        a.surveyStart = nowMs();
+        a.surveyStart = m_nowMs;
         if (!mayChange(a, true)) {
             // The kernel's last results are the survey.
             a.surveyState = 2;
@@ -676,6 +633,8 @@ class Driver : public Transport {
                               nla_put(m, NL80211_ATTR_SSID, static_cast<int>(ssid.size()),
                                       ssid.data());
                               if (frequency) nla_put_u32(m, NL80211_ATTR_WIPHY_FREQ, *frequency);
+                              // Ad hoc on the channel asked for: no search of the others first.
+                              if (adhoc && frequency) nla_put_flag(m, NL80211_ATTR_FREQ_FIXED);
                               if (bssid) nla_put(m, NL80211_ATTR_MAC, 6, bssid->data());
                               if (a.wep.level && a.wep.authType < 2)
                                   nla_put_u32(m, NL80211_ATTR_AUTH_TYPE,
@@ -684,7 +643,7 @@ class Driver : public Transport {
                               putKeys(m, a);
                           });
         if (rc == 0) {
-            a.connectStep = adhoc ? 0 : (bssid ? LINK_JOINING_BSSID : LINK_JOINING);
+            a.connectStep = bssid ? LINK_JOINING_BSSID : LINK_JOINING;
             a.refusedStatus.reset();
             a.connectFailed = false;
         }
@@ -745,7 +704,7 @@ class Driver : public Transport {
         a.wantedFrequency.reset();
         a.beaconsLost = false;
         int rc = join(a);
-        a.changingUntil = nowMs() + kChangeMs;
+        a.changingUntil = m_nowMs + kChangeMs;
         if (rc != 0) return kernelRefused(a, "the join", rc);
         return kOk;
     }
@@ -769,7 +728,7 @@ class Driver : public Transport {
             a.wanted = c;
         }
         int rc = join(a);
-        a.changingUntil = nowMs() + kChangeMs;
+        a.changingUntil = m_nowMs + kChangeMs;
         if (rc != 0) return kernelRefused(a, "the join with the new keys", rc);
         return kOk;
     }
@@ -791,7 +750,7 @@ class Driver : public Transport {
         a.beaconsLost = false;
         req.bytesDone = req.length;
         int rc = join(a);
-        a.changingUntil = nowMs() + kChangeMs;
+        a.changingUntil = m_nowMs + kChangeMs;
         if (rc != 0) return kernelRefused(a, "the join", rc);
         return kOk;
     }
@@ -803,6 +762,8 @@ class Driver : public Transport {
     std::map<std::uint32_t, std::uint32_t> m_handles;  // handle -> subkey number
     std::uint32_t m_nextHandle = 1;
     std::string m_root;
+    std::chrono::steady_clock::time_point m_eventsTakenAt, m_now;
+    std::uint64_t m_nowMs = 0;
 };
 
 }  // namespace

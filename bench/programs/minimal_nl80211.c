@@ -1,9 +1,10 @@
 /* The floor of the nl80211 driver's figures: the same nl80211 requests a poll tick or a
  * page's refresh needs, made bare with libnl (no records, no parsing), timed per round.
  *
- *   minimal_nl80211 IFNAME ROUNDS tick|status|config|survey|about
+ *   minimal_nl80211 IFNAME ROUNDS tick|status|config|survey|about [PAUSE_MS]
  *
- * Prints the median microseconds of one round. Exit 1 when the interface or nl80211 is
+ * Prints the median microseconds of one round; PAUSE_MS between rounds (not timed) puts
+ * each round in the conditions of a poll tick, which comes long after the last. Exit 1 when the interface or nl80211 is
  * not there. */
 #include <linux/ethtool.h>
 #include <linux/nl80211.h>
@@ -70,13 +71,14 @@ static int cmp(const void* a, const void* b) {
 }
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        fprintf(stderr, "usage: minimal_nl80211 IFNAME ROUNDS tick|status|config|survey|about\n");
+    if (argc != 4 && argc != 5) {
+        fprintf(stderr, "usage: minimal_nl80211 IFNAME ROUNDS tick|status|config|survey|about [PAUSE_MS]\n");
         return 2;
     }
     const char* ifname = argv[1];
     int rounds = atoi(argv[2]);
     const char* set = argv[3];
+    int pause = argc == 5 ? atoi(argv[4]) : 0;
     unsigned ifindex = if_nametoindex(ifname);
     sock = nl_socket_alloc();
     if (!ifindex || rounds <= 0 || genl_connect(sock) < 0 || (family = genl_ctrl_resolve(sock, "nl80211")) < 0)
@@ -86,6 +88,7 @@ int main(int argc, char** argv) {
     double* t = calloc((size_t)rounds, sizeof *t);
     for (int i = 0; i < rounds; ++i) {
         struct timespec a, b;
+        if (pause > 0) usleep((useconds_t)pause * 1000);
         clock_gettime(CLOCK_MONOTONIC, &a);
         if (!strcmp(set, "survey")) {
             ask(NL80211_CMD_GET_SCAN, 1, NL80211_ATTR_IFINDEX, ifindex);
