@@ -51,9 +51,11 @@ def group_members(pgid):
 
 def scratch_root():
     # The guest's memory file goes where its run folder is: RAM when it can.
-    shm = "/dev/shm"
-    if os.path.isdir(shm) and os.access(shm, os.W_OK):
-        return shm
+    # (UML maps its memory file executable: a noexec mount will not do.)
+    for folder in ("/dev/shm", tempfile.gettempdir()):
+        if (os.path.isdir(folder) and os.access(folder, os.W_OK)
+                and not os.statvfs(folder).f_flag & os.ST_NOEXEC):
+            return folder
     return tempfile.gettempdir()
 
 
