@@ -6,6 +6,7 @@ import os
 import pty
 import pwd
 import queue
+import re
 import shutil
 import signal
 import subprocess
@@ -143,7 +144,8 @@ class Console:
         start = len(self.p.lines)
         os.write(self.master, f"{command}\n{mark}\n".encode())
         self.p.wait_for(f'unknown command "{mark}"')
-        answer = [line for line in self.p.lines[start:-1]]
+        # A console on a terminal may show its prompt ("> ") before an answer.
+        answer = [re.sub(r"^(> )+", "", line) for line in self.p.lines[start:-1]]
         errors = [line for line in answer if line.startswith("error:")]
         if check and errors:
             raise Failure(f"{self.p.name}: {command}: {errors[0]}")
