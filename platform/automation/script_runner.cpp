@@ -73,7 +73,7 @@ void ScriptRunner::runInteractive() {
         std::fflush(stdout);
     };
     prompt();
-    while (std::getline(std::cin, line)) {
+    while (readLine(line)) {
         ++number;
         std::vector<ScriptCommand> commands;
         std::string error;
@@ -97,7 +97,30 @@ void ScriptRunner::runInteractive() {
         }
         prompt();
     }
-    closeProgram(ui);
+    {
+        std::lock_guard lk(Clock::instance().mutex());
+        if (m_over) return;  // the program has ended on its own: nothing left to close
+    }
+    closeProgram(ui);  // the end of the input; the program's end waits for this
+}
+
+bool ScriptRunner::readLine(std::string& line) {
+    {
+        std::lock_guard lk(Clock::instance().mutex());
+        if (m_over) return false;
+        m_reading = true;
+    }
+    Clock::instance().notifyAll();
+    const bool got = static_cast<bool>(std::getline(std::cin, line));
+    std::lock_guard lk(Clock::instance().mutex());
+    m_reading = false;
+    // A line that arrives after the program ended is not run: its windows are gone.
+    return got && !m_over;
+}
+
+void ScriptRunner::endInteractive() {
+    std::lock_guard lk(Clock::instance().mutex());
+    m_over = true;
 }
 
 void ScriptRunner::run() {

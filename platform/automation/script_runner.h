@@ -41,11 +41,17 @@ class ScriptRunner {
     void join();
     bool failed() const { return m_failed; }
     bool interactive() const { return m_interactive; }
+    // The console's program has ended: a line read from now on is not run. With
+    // Clock::mutex() held, readingLocked() says the reader waits for the next line (and
+    // runs nothing), so the program may end while it sits in that read.
+    void endInteractive();
+    bool readingLocked() const { return m_reading; }
 
   private:
     static DWORD entry(LPVOID self);
     void run();
     void runInteractive();
+    bool readLine(std::string& line);
 
     std::string m_file;
     DWORD m_uiThread;
@@ -54,6 +60,8 @@ class ScriptRunner {
     HANDLE m_thread = nullptr;
     bool m_done = false;    // guarded by Clock::mutex()
     bool m_failed = false;  // written by the script thread before m_done
+    bool m_reading = false;  // guarded by Clock::mutex(): the console waits for a line
+    bool m_over = false;     // guarded by Clock::mutex(): the program has ended
 };
 
 }  // namespace skyglass::platform::automation

@@ -228,7 +228,12 @@ class HeadlessBackend final : public Backend {
         if (!m_script) return exitCode;
         if (m_script->interactive()) {
             // The console's reader may sit in a read of the terminal until the process
-            // ends: it is left to the end of the process, not waited for.
+            // ends: it is left there, not waited for. A command it is running is let
+            // finish first, so it never acts on a program that is being torn down.
+            automation::ScriptRunner* reader = m_script.get();
+            reader->endInteractive();
+            serveSentMessagesUntil(
+                [reader] { return reader->doneLocked() || reader->readingLocked(); });
             static automation::ScriptRunner* s_reader = nullptr;
             s_reader = m_script.release();
             (void)s_reader;
