@@ -85,12 +85,6 @@ CString ManagementStatusText(DWORD code) {
     return text;
 }
 
-CString MacText(const BYTE* mac) {
-    CString text;
-    text.Format("%02X-%02X-%02X-%02X-%02X-%02X", mac[0], mac[1], mac[2], mac[3], mac[4], mac[5]);
-    return text;
-}
-
 CString PercentText(int percent) {
     CString text;
     text.Format("%d %%", percent);
@@ -312,10 +306,10 @@ BOOL CStatusPage::FormatLinkState(CString& text, const DeviceConfigRecord& confi
         case LINK_CONNECTED:
             // GetSsidText reads no further than the 32-byte field, whatever byte 34 says.
             text.Format("%s : %s", config.GetSsidText().c_str(),
-                        MacText(config.GetBssid()).GetString());
+                        FormatMacAddress(config.GetBssid()).c_str());
             return TRUE;
         case LINK_JOIN_BSSID_FAILED:
-            text.Format("Failed to join %s in Channel %d", MacText(config.GetBssid()).GetString(),
+            text.Format("Failed to join %s in Channel %d", FormatMacAddress(config.GetBssid()).c_str(),
                         config.GetChannel());
             break;
         case LINK_RESETTING:
