@@ -47,14 +47,18 @@ bool RadioOffers128BitKeys(BYTE code) {
     return code != RADIO_PCMCIA && IsAcceptedRadioType(code);
 }
 
+int ClampToScale(int value, int fullScale) {
+    return std::min(value, fullScale);
+}
+
 int ScalePercent(int value, int fullScale) {
     if (fullScale <= 0) return 0;
-    return std::min(value, fullScale) * 100 / fullScale;
+    return ClampToScale(value, fullScale) * 100 / fullScale;
 }
 
 int LinkQualityShown(BYTE radioType, int raw, int fullScale) {
     if (IsRfmdRadio(radioType)) return raw;
-    return fullScale - std::min(raw, fullScale);
+    return fullScale - ClampToScale(raw, fullScale);
 }
 
 namespace {

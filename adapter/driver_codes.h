@@ -36,7 +36,9 @@ bool RadioOffers128BitKeys(BYTE code);
 
 // Signal strength and link quality. The full scale comes from the text lookup (chosen
 // by IsRfmdRadio); these take it as a number.
-// min(value, fullScale) * 100 / fullScale, in integer arithmetic. A full scale of 0
+// The reading held to its full scale: min(value, fullScale).
+int ClampToScale(int value, int fullScale);
+// ClampToScale(value, fullScale) * 100 / fullScale, in integer arithmetic. A full scale of 0
 // (a language file that says so) gives 0 instead of a division by zero.
 int ScalePercent(int value, int fullScale);
 // The link quality as shown: as read for an RFMD radio, else the full scale minus the

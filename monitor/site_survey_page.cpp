@@ -120,11 +120,11 @@ BOOL CSiteSurveyPage::FillList() {
         m_listBss.InsertItem(i, entry.GetSsid().c_str());
         m_listBss.SetItemText(i, SURVEY_COLUMN_BSSID, FormatMacAddress(entry.GetBssid()).c_str());
 
-        const BYTE signal = entry.GetRawSignal() < scale ? entry.GetRawSignal() : scale;
-        entry.SetSignal(signal);
+        const BYTE raw = entry.GetRawSignal();
+        entry.SetSignal(static_cast<BYTE>(ClampToScale(raw, scale)));
         m_bssList.SetEntry(i, entry);
         CString text;
-        text.Format("%d %%", signal * 100 / scale);
+        text.Format("%d %%", ScalePercent(raw, scale));
         m_listBss.SetItemText(i, SURVEY_COLUMN_SIGNAL, text);
 
         text.Format("%d", entry.GetChannel());

@@ -218,11 +218,10 @@ void CStatusPage::ShowSignal() {
         m_barSignal.SetBarColor(kGreyBar);
         m_txtSignal.SetWindowText(kNotAvailable);
     } else {
-        BYTE signal = m_config.GetSignal();
+        const BYTE signal = m_config.GetSignal();
         m_barSignal.SetPos(signal);
-        if (signal > m_maxRssi) signal = m_maxRssi;
-        m_config.SetSignal(signal);
-        m_txtSignal.SetWindowText(PercentText(signal * 100 / m_maxRssi));
+        m_config.SetSignal(static_cast<BYTE>(ClampToScale(signal, m_maxRssi)));
+        m_txtSignal.SetWindowText(PercentText(ScalePercent(signal, m_maxRssi)));
     }
 }
 
@@ -230,16 +229,14 @@ void CStatusPage::ShowLinkQuality() {
     const bool connected = m_config.GetLinkState() == LINK_CONNECTED;
     const BYTE mode = m_config.GetNetworkMode();
     if (connected && mode == NETWORK_INFRASTRUCTURE) {
-        BYTE quality = m_config.GetLinkQuality();
+        const BYTE quality = static_cast<BYTE>(
+            LinkQualityShown(m_radioType, m_config.GetLinkQuality(), m_maxLinkQuality));
         if (IsRfmdRadio(m_radioType)) {
             // These radios report quality as a percentage already.
             m_txtQuality.SetWindowText(PercentText(quality));
         } else {
-            if (quality > m_maxLinkQuality) quality = m_maxLinkQuality;
-            // A low raw value is good quality.
-            quality = static_cast<BYTE>(m_maxLinkQuality - quality);
             m_config.SetLinkQuality(quality);
-            m_txtQuality.SetWindowText(PercentText(quality * 100 / m_maxLinkQuality));
+            m_txtQuality.SetWindowText(PercentText(ScalePercent(quality, m_maxLinkQuality)));
         }
         m_barQuality.SetPos(quality);
     } else if (connected && mode == NETWORK_ADHOC) {

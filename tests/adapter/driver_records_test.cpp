@@ -275,6 +275,10 @@ TEST(Scale, PercentagesAndLinkQualityByRadioGroup) {
     EXPECT_EQ(ScalePercent(50, 40), 100);
     EXPECT_EQ(ScalePercent(1, 3), 33);
     EXPECT_EQ(ScalePercent(10, 0), 0) << "a zero full scale divides nothing";
+    // The reading the pages keep: held to the full scale, never raised.
+    EXPECT_EQ(ClampToScale(30, 40), 30);
+    EXPECT_EQ(ClampToScale(40, 40), 40);
+    EXPECT_EQ(ClampToScale(255, 40), 40);
     // Other radios: full scale minus the reading, clamped.
     EXPECT_EQ(LinkQualityShown(2, 10, 40), 30);
     EXPECT_EQ(ScalePercent(LinkQualityShown(2, 10, 40), 40), 75);
