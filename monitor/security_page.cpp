@@ -40,22 +40,6 @@ bool IsMask(const CString& text) {
     return text == kWepMask10 || text == kWepMask26;
 }
 
-// The radio types whose adapters take 128-bit keys.
-bool Offers128Bit(BYTE radioType) {
-    switch (radioType) {
-        case 2:
-        case 3:
-        case 11:
-        case 12:
-        case 13:
-        case 21:
-        case 22:
-            return true;
-        default:
-            return false;
-    }
-}
-
 std::string KeyValueName(const char* prefix, int k) {
     return prefix + std::to_string(k + 1);
 }
@@ -181,7 +165,7 @@ void CSecurityPage::InitLabels() {
 void CSecurityPage::FillKeyLengthList() {
     m_cboKeyLength.ResetContent();
     m_cboKeyLength.InsertString(0, g_languageFile.GetUiText("WEP64Bit", "40 / 64 Bit"));
-    if (Offers128Bit(m_radioType))
+    if (RadioOffers128BitKeys(m_radioType))
         m_cboKeyLength.InsertString(1, g_languageFile.GetUiText("WEP128Bit", "128 Bit"));
 }
 
