@@ -76,8 +76,10 @@ constexpr ManagementText kManagementTexts[] = {
 };
 
 CString ManagementStatusText(DWORD code) {
-    for (const auto& entry : kManagementTexts)
-        if (entry.code == code) return g_languageFile.GetUiText(entry.key, entry.text);
+    if (IsKnownManagementStatus(code)) {
+        for (const auto& entry : kManagementTexts)
+            if (entry.code == code) return g_languageFile.GetUiText(entry.key, entry.text);
+    }
     CString text;
     text.Format("%s (0x%X)",
                 g_languageFile.GetUiText("ErrorUnknown", "Management Error").GetString(),
