@@ -76,13 +76,61 @@ bool CAdapterAccess::SelectAdapter(int index) {
 
 void CAdapterAccess::ReadRegDomain() {
     m_regDomain =
-        m_pCurAdapter != nullptr ? QueryRegDomain(m_channel, m_pCurAdapter) : REG_DOMAIN_FALLBACK;
+        m_pCurAdapter != nullptr ? ::QueryRegDomain(m_channel, m_pCurAdapter) : REG_DOMAIN_FALLBACK;
 }
 
 void CAdapterAccess::ClearCurrentAdapter() {
     m_pCurAdapter = nullptr;
     m_nCurAdapter = 0;
     m_regDomain = REG_DOMAIN_FALLBACK;
+}
+
+bool CAdapterAccess::QueryConfig(DeviceConfigRecord* config) {
+    return ::QueryConfig(m_channel, m_pCurAdapter, config);
+}
+
+bool CAdapterAccess::QueryWep(WepRecord* wep) {
+    return ::QueryWep(m_channel, m_pCurAdapter, wep);
+}
+
+bool CAdapterAccess::QueryBssList(BssListRecord* list) {
+    return ::QueryBssList(m_channel, m_pCurAdapter, list);
+}
+
+bool CAdapterAccess::QueryStatistics(StatisticsRecord* stats) {
+    return ::QueryStatistics(m_channel, m_pCurAdapter, stats);
+}
+
+bool CAdapterAccess::QueryVersion(VersionRecord* version) {
+    return ::QueryVersion(m_channel, m_pCurAdapter, version);
+}
+
+bool CAdapterAccess::QueryByte(DWORD oid, BYTE* value) {
+    return ::QueryByte(m_channel, m_pCurAdapter, oid, value);
+}
+
+bool CAdapterAccess::QueryMacAddress(BYTE* mac) {
+    return ::QueryMacAddress(m_channel, m_pCurAdapter, mac);
+}
+
+bool CAdapterAccess::SendConfig(const DeviceConfigRecord& config) {
+    return ::SendConfig(m_channel, m_pCurAdapter, config);
+}
+
+bool CAdapterAccess::SendWep(const WepRecord& wep) {
+    return ::SendWep(m_channel, m_pCurAdapter, wep);
+}
+
+bool CAdapterAccess::SelectBss(DWORD index) {
+    return ::SelectBss(m_channel, m_pCurAdapter, index);
+}
+
+bool CAdapterAccess::SendCommand(DWORD oid) {
+    return ::SendCommand(m_channel, m_pCurAdapter, oid);
+}
+
+bool CAdapterAccess::QueryOid(DWORD oid, void* buffer, DWORD length, DWORD* bytesWritten) {
+    return m_channel.QueryOid(m_pCurAdapter, oid, buffer, length, bytesWritten);
 }
 
 bool CAdapterAccess::BuildDriverKeyPath() {

@@ -21,6 +21,7 @@
 #include "adapter/adapter_registry_info.h"
 #include "adapter/driver_codes.h"
 #include "adapter/driver_parameters.h"
+#include "adapter/driver_records.h"
 #include "platform/win32/version.h"
 
 // The OS kind of a version: 1 NT 5.x, 2 NT 4, 0 other NT, 3 Windows 95 (9x minor 0),
@@ -77,6 +78,24 @@ class CAdapterAccess {
     //   3, 4:    <W32N_GetNetCardRegistryPath()>\<service name>
     // False (and an empty path) when there is no current adapter or no library path.
     bool BuildDriverKeyPath();
+
+    // The record requests of adapter/record_requests.h for the current adapter, through the
+    // one channel (m_channel and m_pCurAdapter as they stand), each with the acceptance
+    // rule told there.
+    bool QueryConfig(DeviceConfigRecord* config);
+    bool QueryWep(WepRecord* wep);
+    bool QueryBssList(BssListRecord* list);
+    bool QueryStatistics(StatisticsRecord* stats);
+    bool QueryVersion(VersionRecord* version);
+    bool QueryByte(DWORD oid, BYTE* value);
+    bool QueryMacAddress(BYTE* mac);
+    bool SendConfig(const DeviceConfigRecord& config);
+    bool SendWep(const WepRecord& wep);
+    bool SelectBss(DWORD index);
+    bool SendCommand(DWORD oid);
+    // A query with no rule of its own: success is the library's, the count is the caller's
+    // to judge (the survey's follow-up reads of its state).
+    bool QueryOid(DWORD oid, void* buffer, DWORD length, DWORD* bytesWritten);
 
     // Driver parameters (adapter/driver_parameters.h), each building the key path first.
     // The mirror of one value: see ::WriteNdiDefault; uses the path as it stands.
