@@ -266,20 +266,13 @@ void CMainFrame::PollAdapter() {
     }
 
     BYTE state = 0;
-    DWORD written = 0;
-    const bool stateOk = dialog->m_channel.QueryOid(dialog->m_pCurAdapter, OID_PRIV_STATION_STATE,
-                                                    &state, kStationStateSize, &written);
-    if (!IsExactReply(stateOk, written, kStationStateSize)) {
+    if (!dialog->QueryByte(OID_PRIV_STATION_STATE, &state)) {
         AdapterLost();
         return;
     }
     dialog->m_stationState = state;
 
-    BYTE reply[DeviceConfigRecord::kSize] = {};
-    written = 0;
-    const bool configOk = dialog->m_channel.QueryOid(dialog->m_pCurAdapter, OID_PRIV_CONFIG, reply,
-                                                     DeviceConfigRecord::kSize, &written);
-    if (!m_config.AcceptReply(configOk, reply, written)) return;
+    if (!dialog->QueryConfig(&m_config)) return;
 
     if (StationStateReleasesAdapter(state)) {
         if (dialog->HasWindow()) dialog->OnCancel();
