@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "adapter/driver_codes.h"
-#include "adapter/record_requests.h"
 #include "adapter/version_record.h"
 #include "monitor/about_formats.h"
 #include "monitor/animated_picture.h"
@@ -148,7 +147,7 @@ BOOL CAboutPage::RefreshInfo() {
     }
 
     VersionRecord version;
-    if (!QueryVersion(dialog.m_channel, dialog.m_pCurAdapter, &version)) {
+    if (!dialog.QueryVersion(&version)) {
         // Stays hidden until the page is made again.
         ShowWindow(SW_HIDE);
         return FALSE;
@@ -160,7 +159,7 @@ BOOL CAboutPage::RefreshInfo() {
     ShowWindow(SW_SHOW);
 
     BYTE mac[kMacAddressSize] = {};
-    if (!QueryMacAddress(dialog.m_channel, dialog.m_pCurAdapter, mac)) return FALSE;
+    if (!dialog.QueryMacAddress(mac)) return FALSE;
     m_txtMacAddress.SetWindowText(FormatMacAddress(mac).c_str());
 
     m_strBuildDate = FormatBuildDate(m_pszBuildDateText ? m_pszBuildDateText : "").c_str();

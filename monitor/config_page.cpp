@@ -4,7 +4,6 @@
 #include <iterator>
 
 #include "adapter/driver_codes.h"
-#include "adapter/record_requests.h"
 #include "monitor/globals.h"
 #include "monitor/language_file.h"
 #include "monitor/main_dialog.h"
@@ -134,13 +133,13 @@ void CConfigPage::TakeStatusRecord() {
     // No record read by the Status page in this run (the dialog opened on About): the
     // driver's own record, so the page never shows or sends a blank one.
     CMainDialog& dialog = Dialog();
-    (void)QueryConfig(dialog.m_channel, dialog.m_pCurAdapter, &m_config);
+    (void)dialog.QueryConfig(&m_config);
 }
 
 BOOL CConfigPage::LoadConfig(BOOL fromDriver) {
     if (fromDriver) {
         CMainDialog& dialog = Dialog();
-        if (!QueryConfig(dialog.m_channel, dialog.m_pCurAdapter, &m_config)) {
+        if (!dialog.QueryConfig(&m_config)) {
             ClearNetworkGroup();
             return FALSE;
         }
@@ -266,7 +265,7 @@ void CConfigPage::OnOK() {
     m_config.SetFragThreshold(static_cast<WORD>(m_sldFrag.GetPos()));
     m_config.SetRtsThreshold(static_cast<WORD>(m_sldRts.GetPos()));
     CMainDialog& dialog = Dialog();
-    if (SendConfig(dialog.m_channel, dialog.m_pCurAdapter, m_config)) {
+    if (dialog.SendConfig(m_config)) {
         dialog.SaveAdvancedToRegistry(m_config);
     } else {
         AfxMessageBox(

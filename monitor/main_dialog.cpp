@@ -1,7 +1,6 @@
 #include "monitor/main_dialog.h"
 
 #include "adapter/driver_codes.h"
-#include "adapter/record_requests.h"
 #include "monitor/globals.h"
 #include "monitor/language_file.h"
 #include "platform/afx/cwinapp.h"
@@ -168,14 +167,14 @@ bool CMainDialog::OnApply() {
     if (g_bWepLoaded) {
         CMonitorPage* security = GetPage(PAGE_SECURITY);
         if (!security || !security->BuildWepStepRecord(&m_applyWep)) return false;
-        if (!SendWep(m_channel, m_pCurAdapter, m_applyWep)) {
+        if (!SendWep(m_applyWep)) {
             ShowFailure("FailedToSetWepInfoErrorMessage", "Failed to set WEP information");
             return false;
         }
     }
 
     if (!AssembleConfigRecord()) return false;
-    if (!SendConfig(m_channel, m_pCurAdapter, m_applyConfig)) {
+    if (!SendConfig(m_applyConfig)) {
         ShowFailure("FailedToSetConfigurationErrorMessage", "Failed to set device configuration");
         return false;
     }
@@ -199,7 +198,7 @@ bool CMainDialog::AssembleConfigRecord() {
     if (status && status->LastConfigRecord(&m_applyConfig)) return true;
     // No record read in this run (the dialog opened on About): an all-zero record would
     // overwrite the driver's configuration, so send what the driver holds now.
-    if (QueryConfig(m_channel, m_pCurAdapter, &m_applyConfig)) return true;
+    if (QueryConfig(&m_applyConfig)) return true;
     ShowFailure("FailedToSetConfigurationErrorMessage", "Failed to set device configuration");
     return false;
 }

@@ -5,7 +5,6 @@
 
 #include "adapter/driver_codes.h"
 #include "adapter/driver_parameters.h"
-#include "adapter/record_requests.h"
 #include "monitor/globals.h"
 #include "monitor/language_file.h"
 #include "monitor/main_dialog.h"
@@ -131,7 +130,7 @@ BOOL CSecurityPage::OnInitDialog() {
 void CSecurityPage::InitLabels() {
     CMainDialog& dialog = Dialog();
     BYTE radio = 0;
-    if (QueryByte(dialog.m_channel, dialog.m_pCurAdapter, OID_PRIV_RADIO_TYPE, &radio))
+    if (dialog.QueryByte(OID_PRIV_RADIO_TYPE, &radio))
         m_radioType = radio;
 
     static constexpr const char* kKeyTexts[kWepKeyCount][2] = {{"WEPkey1", "Key 1 :"},
@@ -171,7 +170,7 @@ void CSecurityPage::FillKeyLengthList() {
 
 BOOL CSecurityPage::LoadWepInfo() {
     CMainDialog& dialog = Dialog();
-    if (!QueryWep(dialog.m_channel, dialog.m_pCurAdapter, &m_wepRecord)) {
+    if (!dialog.QueryWep(&m_wepRecord)) {
         ShowWindow(SW_HIDE);
         AfxMessageBox(g_languageFile.GetUiText("FailedToGetWepInfoErrorMessage",
                                                "Failed to get WEP information"),

@@ -1,7 +1,6 @@
 #include "monitor/site_survey_page.h"
 
 #include "adapter/driver_codes.h"
-#include "adapter/record_requests.h"
 #include "monitor/globals.h"
 #include "monitor/language_file.h"
 #include "monitor/link_scale.h"
@@ -99,12 +98,12 @@ void CSiteSurveyPage::SizeColumns() {
 BOOL CSiteSurveyPage::FillList() {
     CMainDialog& dialog = Dialog();
     BYTE radio = 0;
-    if (QueryByte(dialog.m_channel, dialog.m_pCurAdapter, OID_PRIV_RADIO_TYPE, &radio))
+    if (dialog.QueryByte(OID_PRIV_RADIO_TYPE, &radio))
         m_radioType = radio;
     // Held at 1 or above, so the percentage never divides by zero.
     const BYTE scale = SignalScaleFor(g_languageFile, m_radioType);
 
-    if (!QueryBssList(dialog.m_channel, dialog.m_pCurAdapter, &m_bssList)) return FALSE;
+    if (!dialog.QueryBssList(&m_bssList)) return FALSE;
     const int count = m_bssList.GetCount();
     m_listBss.DeleteAllItems();
 
@@ -146,10 +145,7 @@ void CSiteSurveyPage::OnRescan() {
     m_btnCancel.EnableWindow(TRUE);
 
     BYTE state = 0;
-    DWORD written = 0;
-    bool ok = dialog.m_channel.QueryOid(dialog.m_pCurAdapter, OID_PRIV_SURVEY_STATE, &state,
-                                        kSurveyStateSize, &written);
-    if (!IsExactReply(ok, written, kSurveyStateSize)) {
+    if (!dialog.QueryByte(OID_PRIV_SURVEY_STATE, &state)) {
         ShowSurveyStateFailure();
         return;
     }
@@ -158,7 +154,7 @@ void CSiteSurveyPage::OnRescan() {
     // A survey already runs: none is started; the page stays Scanning until cancelled.
     if (state == SURVEY_RUNNING) return;
 
-    if (!SendCommand(dialog.m_channel, dialog.m_pCurAdapter, OID_PRIV_SURVEY_START)) {
+    if (!dialog.SendCommand(OID_PRIV_SURVEY_START)) {
         ShowFailure("FailedToInitiateSiteSurveyErrorMessage", "Failed to initiate Site Survey");
         return;
     }
@@ -166,9 +162,9 @@ void CSiteSurveyPage::OnRescan() {
 
     for (;;) {
         state = 0;
-        written = 0;
-        if (!dialog.m_channel.QueryOid(dialog.m_pCurAdapter, OID_PRIV_SURVEY_STATE, &state,
-                                       kSurveyStateSize, &written)) {
+        DWORD written = 0;
+        // Only the request's success counts here, not its count.
+        if (!dialog.QueryOid(OID_PRIV_SURVEY_STATE, &state, kSurveyStateSize, &written)) {
             ShowSurveyStateFailure();
             return;
         }
@@ -191,7 +187,7 @@ void CSiteSurveyPage::OnRescan() {
 void CSiteSurveyPage::CancelSurvey() {
     if (!m_bSurveyEngaged) return;
     CMainDialog& dialog = Dialog();
-    if (!SendCommand(dialog.m_channel, dialog.m_pCurAdapter, OID_PRIV_SURVEY_CANCEL)) {
+    if (!dialog.SendCommand(OID_PRIV_SURVEY_CANCEL)) {
         ShowFailure("FailedToCancelSiteSurveyErrorMessage", "Failed to cancel Site Survey");
         return;
     }
@@ -232,7 +228,7 @@ void CSiteSurveyPage::OnListDblClk(NMHDR*, LRESULT* result) {
     }
 
     CMainDialog& dialog = Dialog();
-    if (!SelectBss(dialog.m_channel, dialog.m_pCurAdapter, static_cast<DWORD>(row)))
+    if (!dialog.SelectBss(static_cast<DWORD>(row)))
         ShowFailure("FailedToSelectAccessPointErrorMessage", "Failed to select Access Point");
     // Written whatever the driver answered.
     SaveJoinedNetwork(row);

@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "adapter/driver_codes.h"
-#include "adapter/record_requests.h"
 #include "monitor/animated_picture.h"
 #include "monitor/globals.h"
 #include "monitor/language_file.h"
@@ -158,7 +157,7 @@ void CStatusPage::RestartLogo() {
 void CStatusPage::InitLabels() {
     CMainDialog& dialog = Dialog();
     BYTE radio = 0;
-    if (QueryByte(dialog.m_channel, dialog.m_pCurAdapter, OID_PRIV_RADIO_TYPE, &radio))
+    if (dialog.QueryByte(OID_PRIV_RADIO_TYPE, &radio))
         m_radioType = radio;
 
     m_lblNetworkMode.SetWindowText(g_languageFile.GetUiText("OperatingMode", "Network Mode :"));
@@ -192,13 +191,13 @@ void CStatusPage::ClearLinkFields() {
 
 BOOL CStatusPage::RefreshStatus() {
     CMainDialog& dialog = Dialog();
-    if (!QueryConfig(dialog.m_channel, dialog.m_pCurAdapter, &m_config)) {
+    if (!dialog.QueryConfig(&m_config)) {
         ClearLinkFields();
         return FALSE;
     }
     m_bConfigRead = true;
     // QueryWep accepts only a level of 0 to 2, and leaves m_wep as it was otherwise.
-    if (!QueryWep(dialog.m_channel, dialog.m_pCurAdapter, &m_wep)) return FALSE;
+    if (!dialog.QueryWep(&m_wep)) return FALSE;
 
     CString link;
     FormatLinkState(link, m_config);
@@ -253,7 +252,7 @@ void CStatusPage::ShowLinkQuality() {
 
 void CStatusPage::ShowCounters() {
     CMainDialog& dialog = Dialog();
-    if (!QueryStatistics(dialog.m_channel, dialog.m_pCurAdapter, &m_stats)) {
+    if (!dialog.QueryStatistics(&m_stats)) {
         // Stays hidden until the page is made again.
         ShowWindow(SW_HIDE);
         return;
@@ -262,7 +261,7 @@ void CStatusPage::ShowCounters() {
     CString received = CounterText(m_stats.GetDataFramesReceived());
     if (sent.GetLength() >= kCounterResetDigits || received.GetLength() >= kCounterResetDigits) {
         OnOK();
-        (void)QueryStatistics(dialog.m_channel, dialog.m_pCurAdapter, &m_stats);
+        (void)dialog.QueryStatistics(&m_stats);
         sent = CounterText(m_stats.GetDataFramesSent());
         received = CounterText(m_stats.GetDataFramesReceived());
     }
@@ -328,7 +327,7 @@ BOOL CStatusPage::FormatLinkState(CString& text, const DeviceConfigRecord& confi
 
 void CStatusPage::ResetStatistics() {
     CMainDialog& dialog = Dialog();
-    if (!SendCommand(dialog.m_channel, dialog.m_pCurAdapter, OID_PRIV_RESET_STATISTICS))
+    if (!dialog.SendCommand(OID_PRIV_RESET_STATISTICS))
         AfxMessageBox(g_languageFile.GetUiText("FailedToResetStatisticsErrorMessage",
                                                "Failed to reset statistics"),
                       MB_OK);
