@@ -152,6 +152,11 @@ bool CAdapterAccess::BuildDriverKeyPath() {
     return true;
 }
 
+CDriverParameterKey CAdapterAccess::OpenDriverParameterKey() {
+    BuildDriverKeyPath();
+    return CDriverParameterKey(m_osKind, m_szDriverKeyPath);
+}
+
 bool CAdapterAccess::WriteNdiDefault(const char* name, std::string_view text) const {
     return ::WriteNdiDefault(m_osKind, m_szDriverKeyPath, name, text);
 }

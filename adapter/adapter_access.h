@@ -97,6 +97,10 @@ class CAdapterAccess {
     // to judge (the survey's follow-up reads of its state).
     bool QueryOid(DWORD oid, void* buffer, DWORD length, DWORD* bytesWritten);
 
+    // The driver's parameter key of the current adapter, the key path built first (an
+    // adapter without a path opens nothing).
+    CDriverParameterKey OpenDriverParameterKey();
+
     // Driver parameters (adapter/driver_parameters.h), each building the key path first.
     // The mirror of one value: see ::WriteNdiDefault; uses the path as it stands.
     bool WriteNdiDefault(const char* name, std::string_view text) const;

@@ -39,10 +39,6 @@ bool IsMask(const CString& text) {
     return text == kWepMask10 || text == kWepMask26;
 }
 
-std::string KeyValueName(const char* prefix, int k) {
-    return prefix + std::to_string(k + 1);
-}
-
 }  // namespace
 
 CString DefaultWepKeyText(BYTE level) {
@@ -264,21 +260,17 @@ void CSecurityPage::OnKeyLengthChange() {
     dialog.EnableApply(0);
     g_bSettingsModified = TRUE;
 
-    dialog.BuildDriverKeyPath();
-    CDriverParameterKey key(dialog.GetOsKind(), dialog.m_szDriverKeyPath);
+    CDriverParameterKey key = dialog.OpenDriverParameterKey();
     if (!key.IsOpen() || m_chkEnable.GetCheck() != BST_CHECKED) return;
 
     const int selected = m_cboKeyLength.GetCurSel();
     if (selected != 0 && selected != 1) return;
     const bool long_ = selected == 1;
     const BYTE level = long_ ? ENCRYPTION_128 : ENCRYPTION_64;
-    const int digits = long_ ? kDigits128 : kDigits64;
-    const char* prefix = long_ ? "WEP128_KEY_" : "WEP64_KEY_";
 
     for (int k = 0; k < kWepKeyCount; ++k) {
         std::string text;
-        if (!key.ReadText(KeyValueName(prefix, k).c_str(), static_cast<std::size_t>(digits), &text))
-            text.clear();
+        if (!ReadStoredWepKey(key, level, k, &text)) text.clear();
         g_strWepKey[k] = text;
     }
     key.Close();
@@ -429,42 +421,22 @@ bool CSecurityPage::BuildWepStepRecord(WepRecord* wep) {
     const BYTE level = saved.encryptionLevel;
     if (level != ENCRYPTION_64 && level != ENCRYPTION_128) return true;
     const int digits = WepKeyDigitsForLevel(level);
-    const char* prefix = level == ENCRYPTION_64 ? "WEP64_KEY_" : "WEP128_KEY_";
 
-    dialog.BuildDriverKeyPath();
-    CDriverParameterKey key(dialog.GetOsKind(), dialog.m_szDriverKeyPath);
+    CDriverParameterKey key = dialog.OpenDriverParameterKey();
     for (int k = 0; k < kWepKeyCount; ++k) {
         if (!IsMask(m_strKey[k])) {
             g_strWepKey[k] = m_strKey[k];
             continue;
         }
         std::string stored;
-        if (!key.ReadText(KeyValueName(prefix, k).c_str(), static_cast<std::size_t>(digits),
-                          &stored) ||
-            static_cast<int>(stored.size()) != digits)
+        if (!ReadStoredWepKey(key, level, k, &stored) || static_cast<int>(stored.size()) != digits)
             stored = DefaultWepKeyText(level).str();
         g_strWepKey[k] = stored;
     }
     key.Close();
     for (int k = 0; k < kWepKeyCount; ++k)
-        KeyTextToBytes(g_strWepKey[k], level, wep->data() + WepRecord::KeyOffset(k));
+        WepKeyTextToBytes(g_strWepKey[k].str(), level, wep->data() + WepRecord::KeyOffset(k));
     return true;
-}
-
-void CSecurityPage::KeyTextToBytes(const CString& text, BYTE level, BYTE* field) {
-    if (!field) return;
-    const int count = WepKeyBytesForLevel(level);
-    const std::string& chars = text.str();
-    for (int i = 0; i < count; ++i) {
-        int value = 0;
-        for (std::size_t p = static_cast<std::size_t>(2 * i);
-             p < chars.size() && p < static_cast<std::size_t>(2 * i + 2) && IsHexDigit(chars[p]);
-             ++p) {
-            const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(chars[p])));
-            value = value * 16 + (c <= '9' ? c - '0' : c - 'A' + 10);
-        }
-        field[i] = static_cast<BYTE>(value);
-    }
 }
 
 void CSecurityPage::ReloadForAdapter() {

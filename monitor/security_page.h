@@ -80,9 +80,6 @@ class CSecurityPage : public CMonitorPage {
     bool ValidateKeys(bool report = true);
     // Keeps SavedSecurityState in the main dialog from the controls.
     void SaveSecurityState();
-    // Fills the first 5 (level 1) or 13 (level 2) bytes of `field` from the digit pairs of
-    // `text`; a pair is read up to its first non-hexadecimal character, an empty pair is 0.
-    static void KeyTextToBytes(const CString& text, BYTE level, BYTE* field);
 
     // Hooks of the main dialog.
     bool OnLeavePage(bool mayRefuse) override;
