@@ -1,5 +1,6 @@
 #include "adapter/adapter_access.h"
 
+#include "adapter/adapter_discovery.h"
 #include "adapter/driver_codes.h"
 #include "adapter/record_requests.h"
 
@@ -22,30 +23,21 @@ bool CAdapterAccess::IsDescribed(const std::string& displayName) const {
     return false;
 }
 
-bool CAdapterAccess::ProbeRadioType(const ZAdapterRegistryInfo& record) {
-    HANDLE probe = W32N_OpenAdapterA(record.GetDeviceName().c_str());
-    if (probe == INVALID_HANDLE_VALUE) return false;
-    BYTE code = 0;
-    DWORD written = 0;
-    const bool ok = m_channel.QueryOidOnHandle(probe, &record, OID_PRIV_RADIO_TYPE, &code,
-                                               kRadioTypeSize, &written);
-    // Nothing uses the probe handle afterwards.
-    W32N_CloseAdapter(probe);
-    return IsExactReply(ok, written, kRadioTypeSize) && IsAcceptedRadioType(code);
-}
-
 void CAdapterAccess::EnumerateAdapters() {
     const bool hadCurrent = m_pCurAdapter != nullptr;
     m_pCurAdapter = nullptr;
     m_adapters.clear();
-    for (int n = 0; n <= kMaxAdapterIndex; ++n) {
-        auto record =
-            std::make_unique<ZAdapterRegistryInfo>(ZAdapterRegistryInfo::SubkeyNameFor(n).c_str());
-        if (!record->IsValid()) break;  // the walk ends at the first index without an adapter
-        if (!IsDescribed(record->GetDisplayName())) continue;
-        if (!ProbeRadioType(*record)) continue;
-        m_adapters.push_back(std::move(record));
-    }
+    DiscoveryRule rule;
+    rule.considers = [this](const ZAdapterRegistryInfo& record) {
+        return IsDescribed(record.GetDisplayName());
+    };
+    rule.queryRadioType = [this](HANDLE probe, const ZAdapterRegistryInfo& record, BYTE* code,
+                                 DWORD* written) {
+        return m_channel.QueryOidOnHandle(probe, &record, OID_PRIV_RADIO_TYPE, code,
+                                          kRadioTypeSize, written);
+    };
+    rule.acceptsRadioType = IsAcceptedRadioType;
+    m_adapters = DiscoverAdapters(rule);
     // The probes opened the channel on whichever adapter came first; the next request
     // must open the current adapter instead.
     m_channel.Invalidate();

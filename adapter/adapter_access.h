@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "adapter/adapter_channel.h"
+#include "adapter/adapter_discovery.h"
 #include "adapter/adapter_registry_info.h"
 #include "adapter/driver_codes.h"
 #include "adapter/driver_parameters.h"
@@ -31,7 +32,7 @@ std::optional<BYTE> OsKindFromVersion(const OSVERSIONINFOA& version);
 class CAdapterAccess {
   public:
     // Library indices that can be named with four digits.
-    static constexpr int kMaxAdapterIndex = 9999;
+    static constexpr int kMaxAdapterIndex = kMaxDiscoveryIndex;
 
     CAdapterAccess() = default;
     virtual ~CAdapterAccess() = default;
@@ -42,11 +43,10 @@ class CAdapterAccess {
     void SetOsKind(BYTE osKind) { m_osKind = osKind; }
     BYTE GetOsKind() const { return m_osKind; }
 
-    // Rebuilds the adapter list: walks the library's indices 0, 1, 2, ... up to
-    // the first without an adapter, keeping each adapter whose display name equals one of
-    // m_deviceDescriptions (byte for byte) and whose radio type probe answers an accepted
-    // code. Each probe opens its own handle, queries through the channel's
-    // QueryOidOnHandle and closes the handle. Ends with the channel invalidated. If a
+    // Rebuilds the adapter list by the discovery walk (adapter/adapter_discovery.h),
+    // keeping each adapter whose display name equals one of m_deviceDescriptions (byte for
+    // byte) and whose radio type probe, through the channel's QueryOidOnHandle, answers an
+    // accepted code (IsAcceptedRadioType). Ends with the channel invalidated. If a
     // current adapter was set, it becomes the record at m_nCurAdapter in the new list (or
     // none when the list is shorter). Shows nothing: a failing adapter is left out.
     void EnumerateAdapters();
@@ -124,7 +124,6 @@ class CAdapterAccess {
     std::vector<std::unique_ptr<ZAdapterRegistryInfo>> m_adapters;
 
     bool IsDescribed(const std::string& displayName) const;
-    bool ProbeRadioType(const ZAdapterRegistryInfo& record);
 
     BYTE m_osKind = OS_KIND_OTHER_NT;
 };

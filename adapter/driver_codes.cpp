@@ -39,6 +39,10 @@ bool IsAcceptedRadioType(BYTE code) {
     }
 }
 
+bool IsUpgradableRadioType(BYTE code) {
+    return code == RADIO_PCMCIA || code == RADIO_USB;
+}
+
 bool IsRfmdRadio(BYTE code) {
     return code == 12 || code == 21;
 }

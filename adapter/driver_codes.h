@@ -29,6 +29,8 @@ bool IsKnownManagementStatus(DWORD status);
 
 // The codes discovery accepts: 1, 2, 3, 11, 12, 13, 21, 22.
 bool IsAcceptedRadioType(BYTE code);
+// The codes the firmware utility accepts: 1 (PCMCIA) and 2 (USB).
+bool IsUpgradableRadioType(BYTE code);
 // Codes 12 and 21: full scales from the "RFMD" keys, link quality shown as read.
 bool IsRfmdRadio(BYTE code);
 // Every code but 1 offers 128-bit keys as well as 40/64-bit ones.

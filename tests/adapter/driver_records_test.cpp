@@ -267,6 +267,7 @@ TEST(RadioType, AcceptedCodesAndScaleGroup) {
         EXPECT_EQ(IsAcceptedRadioType(static_cast<BYTE>(code)), accepted) << code;
         EXPECT_EQ(IsRfmdRadio(static_cast<BYTE>(code)), code == 12 || code == 21) << code;
         EXPECT_EQ(RadioOffers128BitKeys(static_cast<BYTE>(code)), accepted && code != 1) << code;
+        EXPECT_EQ(IsUpgradableRadioType(static_cast<BYTE>(code)), code == 1 || code == 2) << code;
     }
 }
 
