@@ -1,5 +1,6 @@
 #include "fwupgrade/upgrade_adapter.h"
 
+#include "adapter/adapter_discovery.h"
 #include "adapter/driver_codes.h"
 #include "w32n/w32n.h"
 
@@ -14,22 +15,15 @@ CUpgradeAdapter::~CUpgradeAdapter() {
 
 void CUpgradeAdapter::Discover() {
     ReleaseAdapters();
-    for (int n = 0; n <= kMaxAdapterIndex; ++n) {
-        auto record =
-            std::make_unique<ZAdapterRegistryInfo>(ZAdapterRegistryInfo::SubkeyNameFor(n).c_str());
-        if (!record->IsValid()) break;  // the walk ends at the first index without an adapter
-        HANDLE probe = W32N_OpenAdapterA(record->GetDeviceName().c_str());
-        if (probe == INVALID_HANDLE_VALUE) continue;
-        BYTE code = 0;
-        DWORD written = 0;
-        const BOOL ok = QueryOidOnHandle(probe, record.get(), OID_PRIV_RADIO_TYPE, &code,
-                                         kRadioTypeSize, &written);
-        W32N_CloseAdapter(probe);
-        if (!ok || written != kRadioTypeSize || (code != RADIO_PCMCIA && code != RADIO_USB))
-            continue;
-        m_adapters.push_back(std::move(record));
-        ++m_nAdapters;
-    }
+    DiscoveryRule rule;  // no device description is compared
+    rule.queryRadioType = [this](HANDLE probe, const ZAdapterRegistryInfo& record, BYTE* code,
+                                 DWORD* written) {
+        return QueryOidOnHandle(probe, &record, OID_PRIV_RADIO_TYPE, code, kRadioTypeSize,
+                                written) != FALSE;
+    };
+    rule.acceptsRadioType = IsUpgradableRadioType;
+    m_adapters = DiscoverAdapters(rule);
+    m_nAdapters = static_cast<int>(m_adapters.size());
 }
 
 void CUpgradeAdapter::ReleaseAdapters() {
