@@ -252,6 +252,23 @@ TEST(StatisticsRecord, TwelveLittleEndianCounters) {
     EXPECT_EQ(rec.GetCounter(StatisticsRecord::COUNTER_44), 0x2F2E2D2Cu);
 }
 
+TEST(UpgradeStatusRecord, StateAndPercentOfAnExactReply) {
+    UpgradeStatusRecord rec;
+    const BYTE reply[3] = {UPGRADE_STATE_UPGRADING, 40, 0xEE};
+    EXPECT_FALSE(rec.AcceptReply(true, reply, 1));
+    EXPECT_FALSE(rec.AcceptReply(true, reply, 3));
+    EXPECT_FALSE(rec.AcceptReply(false, reply, 2));
+    EXPECT_EQ(rec.GetState(), 0) << "a refused reply keeps the record";
+    ASSERT_TRUE(rec.AcceptReply(true, reply, 2));
+    EXPECT_EQ(rec.GetState(), UPGRADE_STATE_UPGRADING);
+    EXPECT_EQ(rec.GetPercent(), 40);
+    for (int state = 0; state <= 5; ++state) {
+        rec.SetState(static_cast<BYTE>(state));
+        EXPECT_EQ(rec.EndsUpgrade(), state == UPGRADE_STATE_FAILED || state == UPGRADE_STATE_DONE)
+            << state;
+    }
+}
+
 TEST(VersionRecord, FormatsBothVersions) {
     const BYTE reply[13] = {1, 2, 3, 0x2C, 0x01, 4, 0, 5, 0, 6, 0, 0x10, 0x27};
     VersionRecord rec;
