@@ -39,9 +39,9 @@ BOOL CUpgradeAdapter::ReadAdapterFacts() {
                   &written))
         return FALSE;
     written = 0;
-    if (!QueryOid(m_pCurAdapter, OID_PRIV_RADIO_TYPE, &m_radioType, kRadioTypeSize, &written))
-        return FALSE;
-    return written == kRadioTypeSize;
+    const BOOL ok =
+        QueryOid(m_pCurAdapter, OID_PRIV_RADIO_TYPE, &m_radioType, kRadioTypeSize, &written);
+    return IsExactReply(ok != FALSE, written, kRadioTypeSize);
 }
 
 BOOL CUpgradeAdapter::QueryOid(const ZAdapterRegistryInfo* adapter, DWORD oid, void* buffer,
@@ -65,6 +65,15 @@ BOOL CUpgradeAdapter::QueryOidOnHandle(HANDLE handle, const ZAdapterRegistryInfo
     const bool ok = m_channel.QueryOidOnHandle(handle, adapter, oid, buffer, length, bytesWritten);
     m_channel.Close();
     return ok;
+}
+
+BOOL CUpgradeAdapter::QueryUpgradeStatus(const ZAdapterRegistryInfo* adapter,
+                                         UpgradeStatusRecord* status) {
+    BYTE reply[UpgradeStatusRecord::kSize] = {};
+    DWORD written = 0;
+    const BOOL ok = QueryOid(adapter, OID_PRIV_FW_UPGRADE_STATUS, reply, UpgradeStatusRecord::kSize,
+                             &written);
+    return status != nullptr && status->AcceptReply(ok != FALSE, reply, written);
 }
 
 void CUpgradeAdapter::Close() {

@@ -24,6 +24,7 @@
 #include "adapter/adapter_discovery.h"
 #include "adapter/adapter_registry_info.h"
 #include "adapter/reopening_channel.h"
+#include "adapter/upgrade_status_record.h"
 #include "platform/win32/win32_types.h"
 
 class CUpgradeAdapter {
@@ -45,6 +46,9 @@ class CUpgradeAdapter {
     BOOL SetOid(const ZAdapterRegistryInfo* adapter, DWORD oid, const void* buffer, DWORD length);
     BOOL QueryOidOnHandle(HANDLE handle, const ZAdapterRegistryInfo* adapter, DWORD oid,
                           void* buffer, DWORD length, DWORD* bytesWritten);
+    // OID_PRIV_FW_UPGRADE_STATUS: success and exactly 2 bytes fill `status`; otherwise
+    // false and `status` as it was.
+    BOOL QueryUpgradeStatus(const ZAdapterRegistryInfo* adapter, UpgradeStatusRecord* status);
     // Closes the handle and event of the last request, if any are still open.
     void Close();
 
