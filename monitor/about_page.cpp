@@ -27,10 +27,6 @@ constexpr DWORD kDeviceNameBuffer = 30;
 constexpr DWORD kDeviceIdBuffer = 260;
 constexpr DWORD kDateBuffer = 9;
 
-CMainDialog& Dialog() {
-    return *g_pMainDialog;
-}
-
 // A string value as a buffer of `bufferSize` bytes holds it: its characters up to the
 // first zero, at most bufferSize - 1 of them. nullopt when the value is missing or not a
 // string, so that nothing unread reaches the screen.

@@ -31,10 +31,6 @@ constexpr ListText kRateTexts[] = {{"1Mbps", "1 Mbps"},
                                    {"Auto", "Auto"}};
 constexpr ListText kPreambleTexts[] = {{"Long", "Long"}, {"Short", "Short"}};
 
-CMainDialog& Dialog() {
-    return *g_pMainDialog;
-}
-
 template <std::size_t N>
 void FillList(CComboBox& list, const ListText (&texts)[N]) {
     list.ResetContent();

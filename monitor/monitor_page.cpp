@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "monitor/globals.h"
 #include "monitor/monitor_ids.h"
 
 namespace {
@@ -35,4 +36,8 @@ void CMonitorPage::RegisterPage(int index, CMonitorPage* page) {
 
 bool CMonitorPage::HasPageWindow() const {
     return m_hWnd != nullptr && ::IsWindow(m_hWnd);
+}
+
+CMainDialog& CMonitorPage::Dialog() {
+    return *g_pMainDialog;
 }

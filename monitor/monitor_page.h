@@ -13,6 +13,8 @@
 #include "adapter/wep_record.h"
 #include "platform/afx/cdialog.h"
 
+class CMainDialog;
+
 class CMonitorPage : public CDialog {
   public:
     // Registers the page under tab `pageIndex` (0 to 4; another index registers nothing),
@@ -109,6 +111,10 @@ class CMonitorPage : public CDialog {
     // Configuration: its labels, then its record read again; Security: InitLabels,
     // LoadWepInfo; About: InitLabels, RefreshInfo). The Site Survey page stays as it is.
     virtual void ReloadForAdapter() {}
+
+  protected:
+    // The one main dialog (g_pMainDialog), whose adapter state and requests the pages use.
+    static CMainDialog& Dialog();
 
   private:
     int m_nPageIndex;

@@ -27,10 +27,6 @@ constexpr int kKeyBoxMaxChars = 26;
 constexpr const char* kBuiltInKey64 = "3A9C5E7B1D";
 constexpr const char* kBuiltInKey128 = "B4E2C7A9D1F38E6B2C5A7D9E1F";
 
-CMainDialog& Dialog() {
-    return *g_pMainDialog;
-}
-
 bool IsHexDigit(char c) {
     return std::isxdigit(static_cast<unsigned char>(c)) != 0;
 }

@@ -43,10 +43,6 @@ CString BssTypeText(BYTE type) {
     return CString();
 }
 
-CMainDialog& Dialog() {
-    return *g_pMainDialog;
-}
-
 }  // namespace
 
 CSiteSurveyPage::CSiteSurveyPage() : CMonitorPage(IDD_SITE_SURVEY_PAGE, PAGE_SITE_SURVEY) {}

@@ -98,10 +98,6 @@ CString CounterText(DWORD counter) {
     return text;
 }
 
-CMainDialog& Dialog() {
-    return *g_pMainDialog;
-}
-
 }  // namespace
 
 CStatusPage::CStatusPage() : CMonitorPage(IDD_STATUS_PAGE, PAGE_STATUS) {}
