@@ -108,12 +108,7 @@ BOOL CConfigPage::OnInitDialog() {
     ShowWindow(SW_SHOW);
 
     // Filling the name box marked the settings changed; put back what the page switch had.
-    if (g_bModifiedAtTabChange) {
-        Dialog().EnableApply(0);
-    } else {
-        Dialog().EnableApply(1);
-        g_bSettingsModified = FALSE;
-    }
+    Dialog().RestoreApplyAfterFill();
     return TRUE;
 }
 
@@ -270,14 +265,12 @@ void CConfigPage::OnOK() {
 }
 
 void CConfigPage::OnNetworkModeChange() {
-    Dialog().EnableApply(0);
-    g_bSettingsModified = TRUE;
+    Dialog().MarkSettingsModified();
     m_cboChannel.EnableWindow(m_cboMode.GetCurSel() != NETWORK_INFRASTRUCTURE);
 }
 
 void CConfigPage::OnSettingChange() {
-    Dialog().EnableApply(0);
-    g_bSettingsModified = TRUE;
+    Dialog().MarkSettingsModified();
 }
 
 void CConfigPage::OnThresholdScroll(UINT code, UINT, CScrollBar*) {

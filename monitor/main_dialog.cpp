@@ -42,10 +42,7 @@ void CMainDialog::DoDataExchange(CDataExchange* dx) {
 }
 
 BOOL CMainDialog::OnInitDialog() {
-    g_bConfigLoaded = FALSE;
-    g_bWepLoaded = FALSE;
-    g_bSettingsModified = FALSE;
-    g_bModifiedAtTabChange = FALSE;
+    ClearEditFlags();
 
     CDialog::OnInitDialog();
     EnableApply(1);
@@ -90,10 +87,7 @@ void CMainDialog::OnCancel() {
     EnableApply(1);
     m_bShown = FALSE;
 
-    g_bConfigLoaded = FALSE;
-    g_bWepLoaded = FALSE;
-    g_bSettingsModified = FALSE;
-    g_bModifiedAtTabChange = FALSE;
+    ClearEditFlags();
 
     // The page shown goes with the dialog's window; g_pCurrentPage keeps naming its object.
     EndDialog(IDCANCEL);
@@ -207,10 +201,7 @@ void CMainDialog::OnOkButton() {
     if (CMonitorPage* survey = GetPage(PAGE_SITE_SURVEY)) survey->StopSurveyFollowing();
     EnableApply(1);
     OnApply();
-    g_bConfigLoaded = FALSE;
-    g_bWepLoaded = FALSE;
-    g_bSettingsModified = FALSE;
-    g_bModifiedAtTabChange = FALSE;
+    ClearEditFlags();
     OnCancel();
 }
 
@@ -232,6 +223,27 @@ void CMainDialog::ShowAdapterListWhenChoosing() {
 void CMainDialog::EnableApply(int flag) {
     if (!GetSafeHwnd()) return;
     if (m_btnApply.GetSafeHwnd()) m_btnApply.EnableWindow(flag == 1 ? FALSE : TRUE);
+}
+
+void CMainDialog::MarkSettingsModified() {
+    EnableApply(0);
+    g_bSettingsModified = TRUE;
+}
+
+void CMainDialog::RestoreApplyAfterFill() {
+    if (g_bModifiedAtTabChange) {
+        EnableApply(0);
+    } else {
+        EnableApply(1);
+        g_bSettingsModified = FALSE;
+    }
+}
+
+void CMainDialog::ClearEditFlags() {
+    g_bConfigLoaded = FALSE;
+    g_bWepLoaded = FALSE;
+    g_bSettingsModified = FALSE;
+    g_bModifiedAtTabChange = FALSE;
 }
 
 bool CMainDialog::HasWindow() const {

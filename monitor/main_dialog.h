@@ -69,6 +69,16 @@ class CMainDialog : public CDialog, public CAdapterAccess {
     void FillAdapterCombo();
     // 1 disables the Apply button; any other value enables it.
     void EnableApply(int flag);
+    // The steps the edit flags take, named once:
+    // The user changed a setting: Apply enabled, g_bSettingsModified set.
+    void MarkSettingsModified();
+    // After a page filled its controls (whose notifications marked the settings changed):
+    // Apply enabled when the page switch found the settings changed, else disabled with
+    // g_bSettingsModified cleared.
+    void RestoreApplyAfterFill();
+    // g_bConfigLoaded, g_bWepLoaded, g_bSettingsModified and g_bModifiedAtTabChange cleared
+    // (the dialog opens, closes, or OK has applied).
+    void ClearEditFlags();
     // The dialog's window exists (m_bShown is set and the window is alive).
     bool HasWindow() const;
 

@@ -110,12 +110,7 @@ BOOL CSecurityPage::OnInitDialog() {
     for (auto& box : m_editKey) box.LimitText(limit);
 
     // Loading wrote the key boxes, whose notifications marked the settings changed.
-    if (g_bModifiedAtTabChange) {
-        Dialog().EnableApply(0);
-    } else {
-        Dialog().EnableApply(1);
-        g_bSettingsModified = FALSE;
-    }
+    Dialog().RestoreApplyAfterFill();
     return TRUE;
 }
 
@@ -232,8 +227,7 @@ void CSecurityPage::ShowLevel(BYTE level, BYTE index) {
 }
 
 void CSecurityPage::OnEnableEncryption() {
-    Dialog().EnableApply(0);
-    g_bSettingsModified = TRUE;
+    Dialog().MarkSettingsModified();
     if (m_chkEnable.GetCheck() != BST_CHECKED) {
         m_cboKeyLength.EnableWindow(FALSE);
         EnableRadios(FALSE);
@@ -253,8 +247,7 @@ void CSecurityPage::OnEnableEncryption() {
 void CSecurityPage::OnKeyLengthChange() {
     if (!UpdateData(TRUE)) return;
     CMainDialog& dialog = Dialog();
-    dialog.EnableApply(0);
-    g_bSettingsModified = TRUE;
+    dialog.MarkSettingsModified();
 
     CDriverParameterKey key = dialog.OpenDriverParameterKey();
     if (!key.IsOpen() || m_chkEnable.GetCheck() != BST_CHECKED) return;
@@ -291,8 +284,7 @@ void CSecurityPage::OnDefaultKeyRadio(UINT id) {
     int index = 0;
     for (int k = 0; k < kWepKeyCount; ++k)
         if (kRadioIds[k] == static_cast<int>(id)) index = k;
-    Dialog().EnableApply(0);
-    g_bSettingsModified = TRUE;
+    Dialog().MarkSettingsModified();
     m_editKey[index].SetFocus();
     m_nDefaultKey = index;
 }
@@ -328,8 +320,7 @@ void CSecurityPage::OnKeyTextChange(UINT id) {
 }
 
 void CSecurityPage::OnKeyTextUpdate(UINT) {
-    Dialog().EnableApply(0);
-    g_bSettingsModified = TRUE;
+    Dialog().MarkSettingsModified();
 }
 
 void CSecurityPage::FailAt(int k, int start, int end, const char* key, const char* text,
