@@ -119,7 +119,7 @@ void CConfigPage::InitLabels() {
 }
 
 void CConfigPage::TakeStatusRecord() {
-    CMonitorPage* status = PageAt(PAGE_STATUS);
+    CMonitorPage* status = Dialog().GetPage(PAGE_STATUS);
     if (status && status->LastConfigRecord(&m_config)) return;
     // No record read by the Status page in this run (the dialog opened on About): the
     // driver's own record, so the page never shows or sends a blank one.

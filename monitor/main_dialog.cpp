@@ -1,14 +1,32 @@
 #include "monitor/main_dialog.h"
 
 #include "adapter/driver_codes.h"
+#include "monitor/about_page.h"
+#include "monitor/config_page.h"
 #include "monitor/globals.h"
 #include "monitor/language_file.h"
+#include "monitor/security_page.h"
+#include "monitor/site_survey_page.h"
+#include "monitor/status_page.h"
 #include "platform/afx/cwinapp.h"
 #include "platform/afx/data_exchange.h"
 #include "platform/afx/data_exchange_functions.h"
 #include "platform/afx/message_box.h"
 
-CMainDialog::CMainDialog() : CDialog(IDD_MAIN_DIALOG) {
+namespace {
+
+bool IsPageIndex(int index) {
+    return index >= 0 && index < kPageCount;
+}
+
+}  // namespace
+
+// The pages by tab index (PAGE_STATUS, PAGE_CONFIG, PAGE_SECURITY, PAGE_SITE_SURVEY,
+// PAGE_ABOUT). Their objects are made in globals.cpp, some after this one: only their
+// addresses are taken here.
+CMainDialog::CMainDialog()
+    : CDialog(IDD_MAIN_DIALOG),
+      m_pages{&g_statusPage, &g_configPage, &g_securityPage, &g_siteSurveyPage, &g_aboutPage} {
     g_pMainDialog = this;
     g_pendingConfig.Fill(0xFF);
 }
@@ -251,11 +269,11 @@ bool CMainDialog::HasWindow() const {
 }
 
 void CMainDialog::SetPage(int index, CMonitorPage* page) {
-    CMonitorPage::RegisterPage(index, page);
+    if (IsPageIndex(index)) m_pages[static_cast<std::size_t>(index)] = page;
 }
 
 CMonitorPage* CMainDialog::GetPage(int index) const {
-    return CMonitorPage::PageAt(index);
+    return IsPageIndex(index) ? m_pages[static_cast<std::size_t>(index)] : nullptr;
 }
 
 void CMainDialog::OnPaint() {

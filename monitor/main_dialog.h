@@ -29,6 +29,8 @@
 // - m_savedSecurity is SavedSecurityState: the Security page writes it when it is left
 //   or taken over and reads it when it loads again in the same opening.
 
+#include <array>
+
 #include "adapter/adapter_access.h"
 #include "monitor/monitor_ids.h"
 #include "monitor/monitor_page.h"
@@ -82,7 +84,9 @@ class CMainDialog : public CDialog, public CAdapterAccess {
     // The dialog's window exists (m_bShown is set and the window is alive).
     bool HasWindow() const;
 
-    // The page objects, by tab index; a null slot makes no page.
+    // The page objects, by tab index; a null slot makes no page. The table starts with the
+    // program's five pages (main_dialog.cpp); SetPage replaces one (tests' stand-ins). An
+    // index outside 0 to 4 sets nothing and gets null.
     void SetPage(int index, CMonitorPage* page);
     CMonitorPage* GetPage(int index) const;
 
@@ -122,6 +126,8 @@ class CMainDialog : public CDialog, public CAdapterAccess {
     DeviceConfigRecord m_applyConfig;
 
   private:
+    std::array<CMonitorPage*, kPageCount> m_pages;
+
     // Destroys the window of the page shown and makes page `index` (SelectPage without
     // the page's leave).
     void ShowPage(int index);

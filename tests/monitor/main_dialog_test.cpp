@@ -9,6 +9,10 @@
 #include <vector>
 
 #include "adapter/driver_codes.h"
+#include "monitor/about_page.h"
+#include "monitor/config_page.h"
+#include "monitor/security_page.h"
+#include "monitor/site_survey_page.h"
 #include "monitor/status_page.h"
 #include "platform/afx/resources.h"
 #include "platform/windowing/window_styles.h"
@@ -67,17 +71,17 @@ class CStandInPage : public CMonitorPage {
 class MainDialogRun : public MonitorRun {
   protected:
     MainDialogRun() {
-        for (int i = 0; i < kPageCount; ++i) m_saved[i] = CMonitorPage::PageAt(i);
+        for (int i = 0; i < kPageCount; ++i) m_saved[i] = g_pMainDialog->GetPage(i);
         m_config.m_pLoadedFlag = &g_bConfigLoaded;
         m_security.m_pLoadedFlag = &g_bWepLoaded;
-        CMonitorPage::RegisterPage(PAGE_CONFIG, &m_config);
-        CMonitorPage::RegisterPage(PAGE_SECURITY, &m_security);
-        CMonitorPage::RegisterPage(PAGE_SITE_SURVEY, &m_survey);
+        g_pMainDialog->SetPage(PAGE_CONFIG, &m_config);
+        g_pMainDialog->SetPage(PAGE_SECURITY, &m_security);
+        g_pMainDialog->SetPage(PAGE_SITE_SURVEY, &m_survey);
     }
     ~MainDialogRun() override {
         // The stand-ins' windows go with the program before the stand-ins do.
         if (thread && !thread->finished()) closeNormally();
-        for (int i = 0; i < kPageCount; ++i) CMonitorPage::RegisterPage(i, m_saved[i]);
+        for (int i = 0; i < kPageCount; ++i) g_pMainDialog->SetPage(i, m_saved[i]);
     }
 
     // Starts the monitor with the stand-in template and waits for the adapter.
@@ -351,7 +355,7 @@ TEST_F(MainDialogRun, TrayAboutTakesTheShownPagesEditsAlong) {
 
 TEST_F(MainDialogRun, PageWhoseWindowFailsIsNotThePageShown) {
     CStandInPage broken(kMissingTemplate);
-    CMonitorPage::RegisterPage(PAGE_CONFIG, &broken);
+    g_pMainDialog->SetPage(PAGE_CONFIG, &broken);
     startConnected();
     openDialog();
     ASSERT_TRUE(pickTab(PAGE_CONFIG));
@@ -362,6 +366,19 @@ TEST_F(MainDialogRun, PageWhoseWindowFailsIsNotThePageShown) {
     ASSERT_TRUE(pickTab(PAGE_STATUS));
     EXPECT_EQ(read([] { return g_pCurrentPage; }), static_cast<CMonitorPage*>(&g_statusPage));
     ASSERT_TRUE(pressEscape());
+}
+
+TEST(PageTable, EveryTabFindsItsOwnPageAndNoOtherIndexFindsOne) {
+    const std::pair<int, CMonitorPage*> rows[] = {
+        {PAGE_STATUS, &g_statusPage},       {PAGE_CONFIG, &g_configPage},
+        {PAGE_SECURITY, &g_securityPage},   {PAGE_SITE_SURVEY, &g_siteSurveyPage},
+        {PAGE_ABOUT, &g_aboutPage},
+    };
+    for (const auto& [index, page] : rows) EXPECT_EQ(g_pMainDialog->GetPage(index), page) << index;
+    EXPECT_EQ(g_pMainDialog->GetPage(-1), nullptr);
+    EXPECT_EQ(g_pMainDialog->GetPage(kPageCount), nullptr);
+    g_pMainDialog->SetPage(kPageCount, &g_statusPage);  // outside the table: nothing set
+    EXPECT_EQ(g_pMainDialog->GetPage(kPageCount), nullptr);
 }
 
 skyglass::simdriver::Scenario TwoAdapters() {
