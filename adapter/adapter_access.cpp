@@ -125,6 +125,15 @@ bool CAdapterAccess::QueryOid(DWORD oid, void* buffer, DWORD length, DWORD* byte
     return m_channel.QueryOid(m_pCurAdapter, oid, buffer, length, bytesWritten);
 }
 
+void CAdapterAccess::ResetState() {
+    m_channel.Close();
+    ReleaseAdapters();
+    ClearCurrentAdapter();
+    m_deviceDescriptions.clear();
+    m_szDriverKeyPath.clear();
+    m_osKind = OS_KIND_OTHER_NT;
+}
+
 bool CAdapterAccess::BuildDriverKeyPath() {
     m_szDriverKeyPath.clear();
     if (m_pCurAdapter == nullptr) return false;

@@ -71,6 +71,9 @@ class CAdapterAccess {
     void ReadRegDomain();
     // Forgets the current adapter: m_pCurAdapter null, m_nCurAdapter 0, m_regDomain 0x41.
     void ClearCurrentAdapter();
+    // Everything as constructed: the channel closed, no adapters, no current adapter, no
+    // device descriptions, m_regDomain 0x41, no key path, OS kind 0.
+    void ResetState();
 
     // Writes m_szDriverKeyPath for m_pCurAdapter by the OS kind:
     //   1 and 0: <W32N_GetNetCardRegistryPath()>\<subkey name>

@@ -168,6 +168,10 @@ void CAboutPage::OnPaint() {
     RestartLogo();
 }
 
+void CAboutPage::ResetState() {
+    m_strBuildDate.Empty();
+}
+
 void CAboutPage::ReloadForAdapter() {
     InitLabels();
     RefreshInfo();

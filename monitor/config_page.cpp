@@ -319,6 +319,13 @@ bool CConfigPage::BuildConfigStepRecord(DeviceConfigRecord* config) {
     return true;
 }
 
+void CConfigPage::ResetState() {
+    m_config = DeviceConfigRecord{};
+    m_strDisabled.Empty();
+    m_strEnabled.Empty();
+    m_strSsid.Empty();
+}
+
 void CConfigPage::ReloadForAdapter() {
     InitLabels();
     LoadConfig(TRUE);

@@ -83,6 +83,8 @@ class CConfigPage : public CMonitorPage {
     CString m_strDisabled;
     CString m_strEnabled;
     CString m_strSsid;
+    // The members above as the page is made (ResetMonitorState).
+    void ResetState();
 
     CComboBox m_cboMode;      // 1095
     CEdit m_editSsid;         // 1100

@@ -223,6 +223,18 @@ void CMainDialog::OnOkButton() {
     OnCancel();
 }
 
+void CMainDialog::ResetState() {
+    CAdapterAccess::ResetState();
+    m_bShown = FALSE;
+    m_bOpenOnAbout = FALSE;
+    m_nCurrentPage = PAGE_STATUS;
+    m_stationState = 0;
+    m_hIconOk = m_hIconWeak = m_hIconNotOk = nullptr;
+    m_savedSecurity = SavedSecurityState{};
+    m_applyWep = WepRecord{};
+    m_applyConfig = DeviceConfigRecord{};
+}
+
 void CMainDialog::FillAdapterCombo() {
     if (!m_cboAdapters.GetSafeHwnd()) return;
     m_cboAdapters.ResetContent();

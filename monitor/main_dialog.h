@@ -125,6 +125,10 @@ class CMainDialog : public CDialog, public CAdapterAccess {
     WepRecord m_applyWep;
     DeviceConfigRecord m_applyConfig;
 
+    // The members above and CAdapterAccess's as constructed (ResetMonitorState); the page
+    // table stays as it is.
+    void ResetState();
+
   private:
     std::array<CMonitorPage*, kPageCount> m_pages;
 

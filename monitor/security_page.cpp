@@ -426,6 +426,15 @@ bool CSecurityPage::BuildWepStepRecord(WepRecord* wep) {
     return true;
 }
 
+void CSecurityPage::ResetState() {
+    for (auto& key : m_strKey) key.Empty();
+    m_bEnable = 0;
+    m_wepRecord = WepRecord{};
+    m_radioType = 0;
+    m_nDefaultKey = 0;
+    m_nLoadedLevel = 0;
+}
+
 void CSecurityPage::ReloadForAdapter() {
     InitLabels();
     LoadWepInfo();

@@ -96,6 +96,8 @@ class CSecurityPage : public CMonitorPage {
     // kept when the key length list has no entry for it (a 128-bit record on an adapter
     // whose list offers only 40/64 bits), so Apply never turns encryption off unasked.
     BYTE m_nLoadedLevel = 0;
+    // The members above as the page is made (ResetMonitorState).
+    void ResetState();
 
     CButton m_chkEnable;             // 1099
     CComboBox m_cboAuthType;         // 1048

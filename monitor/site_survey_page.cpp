@@ -235,6 +235,13 @@ void CSiteSurveyPage::OnListDblClk(NMHDR*, LRESULT* result) {
     g_bConfigLoaded = FALSE;
 }
 
+void CSiteSurveyPage::ResetState() {
+    m_bssList = BssListRecord{};
+    m_radioType = 0;
+    m_bIdle = TRUE;
+    m_bSurveyEngaged = FALSE;
+}
+
 void CSiteSurveyPage::SaveJoinedNetwork(int row) {
     const CString ssid = m_listBss.GetItemText(row, SURVEY_COLUMN_SSID);
     Dialog().SaveJoinedNetwork(ssid.str(), m_bssList.GetEntry(row).GetBssType());

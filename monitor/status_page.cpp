@@ -347,6 +347,16 @@ void CStatusPage::ReloadForAdapter() {
     RefreshStatus();
 }
 
+void CStatusPage::ResetState() {
+    m_config = DeviceConfigRecord{};
+    m_wep = WepRecord{};
+    m_stats = StatisticsRecord{};
+    m_maxRssi = 0;
+    m_maxLinkQuality = 0;
+    m_radioType = 0;
+    m_bConfigRead = false;
+}
+
 bool CStatusPage::LastConfigRecord(DeviceConfigRecord* config) const {
     if (!m_bConfigRead || !config) return false;
     *config = m_config;
