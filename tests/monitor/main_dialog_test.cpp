@@ -381,6 +381,69 @@ TEST(PageTable, EveryTabFindsItsOwnPageAndNoOtherIndexFindsOne) {
     EXPECT_EQ(g_pMainDialog->GetPage(kPageCount), nullptr);
 }
 
+TEST(MonitorState, OneResetPutsTheValuesTheDialogAndThePagesBack) {
+    // What a run leaves behind, one field of each owner.
+    g_bAlwaysOnTop = TRUE;
+    g_bTrayMenuOpen = TRUE;
+    g_ptTrayClick = POINT{5, 7};
+    g_pCurrentPage = &g_aboutPage;
+    g_pendingConfig.Fill(0);
+    g_bConfigLoaded = g_bWepLoaded = g_bSettingsModified = g_bModifiedAtTabChange = TRUE;
+    g_strWepKey[2] = "0123456789";
+    g_pMainDialog->m_deviceDescriptions = {"Kovix PCI AirQuill"};
+    g_pMainDialog->m_regDomain = REG_DOMAIN_FCC;
+    g_pMainDialog->m_nCurAdapter = 3;
+    g_pMainDialog->m_szDriverKeyPath = "Some\\Key";
+    g_pMainDialog->SetOsKind(OS_KIND_WIN95);
+    g_pMainDialog->m_bOpenOnAbout = TRUE;
+    g_pMainDialog->m_nCurrentPage = PAGE_ABOUT;
+    g_pMainDialog->m_stationState = LINK_CONNECTED;
+    g_pMainDialog->m_savedSecurity.encryptionLevel = ENCRYPTION_128;
+    g_statusPage.m_bConfigRead = true;
+    g_statusPage.m_radioType = 12;
+    g_siteSurveyPage.m_bIdle = FALSE;
+    g_siteSurveyPage.m_bSurveyEngaged = TRUE;
+    g_configPage.m_strSsid = "Harbour";
+    g_securityPage.m_strKey[0] = "**********";
+    g_securityPage.m_nLoadedLevel = ENCRYPTION_64;
+    g_aboutPage.m_strBuildDate = "03.05.2002";
+    const char* const buildDateText = g_aboutPage.m_pszBuildDateText;
+
+    ResetMonitorState();
+
+    EXPECT_FALSE(g_bAlwaysOnTop);
+    EXPECT_FALSE(g_bTrayMenuOpen);
+    EXPECT_EQ(g_ptTrayClick.x, 0);
+    EXPECT_EQ(g_ptTrayClick.y, 0);
+    EXPECT_EQ(g_pCurrentPage, nullptr);
+    DeviceConfigRecord untouched;
+    untouched.Fill(0xFF);
+    EXPECT_EQ(g_pendingConfig, untouched);
+    EXPECT_FALSE(g_bConfigLoaded || g_bWepLoaded || g_bSettingsModified || g_bModifiedAtTabChange);
+    EXPECT_TRUE(g_strWepKey[2].IsEmpty());
+    EXPECT_TRUE(g_pMainDialog->m_deviceDescriptions.empty());
+    EXPECT_EQ(g_pMainDialog->m_regDomain, REG_DOMAIN_FALLBACK);
+    EXPECT_EQ(g_pMainDialog->m_nCurAdapter, 0);
+    EXPECT_EQ(g_pMainDialog->m_pCurAdapter, nullptr);
+    EXPECT_EQ(g_pMainDialog->GetAdapterCount(), 0);
+    EXPECT_TRUE(g_pMainDialog->m_szDriverKeyPath.empty());
+    EXPECT_EQ(g_pMainDialog->GetOsKind(), 0);
+    EXPECT_FALSE(g_pMainDialog->m_bOpenOnAbout);
+    EXPECT_EQ(g_pMainDialog->m_nCurrentPage, PAGE_STATUS);
+    EXPECT_EQ(g_pMainDialog->m_stationState, 0);
+    EXPECT_EQ(g_pMainDialog->m_savedSecurity.encryptionLevel, 0);
+    EXPECT_FALSE(g_statusPage.m_bConfigRead);
+    EXPECT_EQ(g_statusPage.m_radioType, 0);
+    EXPECT_TRUE(g_siteSurveyPage.m_bIdle);
+    EXPECT_FALSE(g_siteSurveyPage.m_bSurveyEngaged);
+    EXPECT_TRUE(g_configPage.m_strSsid.IsEmpty());
+    EXPECT_TRUE(g_securityPage.m_strKey[0].IsEmpty());
+    EXPECT_EQ(g_securityPage.m_nLoadedLevel, 0);
+    EXPECT_TRUE(g_aboutPage.m_strBuildDate.IsEmpty());
+    EXPECT_EQ(g_aboutPage.m_pszBuildDateText, buildDateText) << "the program's for its whole run";
+    EXPECT_EQ(g_pMainDialog->GetPage(PAGE_ABOUT), &g_aboutPage) << "the page table stays";
+}
+
 skyglass::simdriver::Scenario TwoAdapters() {
     auto scenario = skyglass::simdriver::Scenario::builtIn();
     auto second = skyglass::simdriver::AdapterSetup::make(1, "Kovix PCI AirQuill", 12);
