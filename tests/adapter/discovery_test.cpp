@@ -96,6 +96,28 @@ TEST_F(DiscoveryTest, TheWalkWithoutANameRuleKeepsWhatItsRadioRuleAccepts) {
     channel.Close();
 }
 
+TEST_F(DiscoveryTest, TheBoundRequestsAskTheCurrentAdapterWithTheirRules) {
+    Start({{0, kKovixPci, 2}, {1, kKovixUsb, 11}});
+    m_access.EnumerateAdapters();
+    ASSERT_TRUE(m_access.SelectAdapter(1));
+    BYTE type = 0;
+    ASSERT_TRUE(m_access.QueryByte(OID_PRIV_RADIO_TYPE, &type));
+    EXPECT_EQ(type, 11) << "the second adapter's, not the first's";
+    DeviceConfigRecord config;
+    EXPECT_TRUE(m_access.QueryConfig(&config));
+    sim::Fault shortReply;
+    shortReply.kind = sim::Fault::Kind::kShort;
+    shortReply.oid = OID_PRIV_RADIO_TYPE;
+    shortReply.remaining = 1;
+    ASSERT_TRUE(Driver().addFault(1, shortReply));
+    type = 0xEE;
+    EXPECT_FALSE(m_access.QueryByte(OID_PRIV_RADIO_TYPE, &type)) << "one byte exactly";
+    EXPECT_EQ(type, 0xEE);
+    ASSERT_TRUE(m_access.SelectAdapter(0));
+    ASSERT_TRUE(m_access.QueryByte(OID_PRIV_RADIO_TYPE, &type));
+    EXPECT_EQ(type, 2) << "a new current adapter, asked through the same channel";
+}
+
 struct RadioCase {
     int code;
     bool accepted;
