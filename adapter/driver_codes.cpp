@@ -88,6 +88,18 @@ std::optional<RegDomainInfo> FindRegDomain(BYTE code) {
     return std::nullopt;
 }
 
+std::vector<int> ChannelsOfDomain(BYTE regDomain) {
+    int first = 1;
+    int last = 14;
+    if (auto domain = FindRegDomain(regDomain)) {
+        first = domain->firstChannel;
+        last = domain->lastChannel;
+    }
+    std::vector<int> channels;
+    for (int c = first; c <= last; ++c) channels.push_back(c);
+    return channels;
+}
+
 BYTE RegDomainFromReply(bool ok, DWORD written, BYTE value) {
     return IsExactReply(ok, written, kRegDomainSize) ? value : REG_DOMAIN_FALLBACK;
 }

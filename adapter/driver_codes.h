@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/win32/win32_types.h"
 #include "w32n/driver_interface.h"
@@ -60,6 +61,11 @@ struct RegDomainInfo {
 const std::array<RegDomainInfo, 7>& RegDomains();
 // The entry of `code`, or nullopt for a code the table does not know.
 std::optional<RegDomainInfo> FindRegDomain(BYTE code);
+// The channels of a regulatory domain in rising order: 0x10 and 0x20 1 to 11, 0x30 1 to
+// 13, 0x31 10 to 11, 0x32 10 to 13, 0x40 14, 0x41 1 to 14. A code the table does not know
+// offers 1 to 14, the whole band the driver accepts.
+std::vector<int> ChannelsOfDomain(BYTE regDomain);
+
 // The domain code from a query's outcome: the byte read when the request succeeded and
 // wrote exactly one byte, else REG_DOMAIN_FALLBACK.
 BYTE RegDomainFromReply(bool ok, DWORD written, BYTE value);

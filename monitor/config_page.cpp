@@ -45,18 +45,6 @@ CString Number(int value) {
 
 }  // namespace
 
-std::vector<int> ChannelsOfDomain(BYTE regDomain) {
-    int first = 1;
-    int last = 14;
-    if (auto domain = FindRegDomain(regDomain)) {
-        first = domain->firstChannel;
-        last = domain->lastChannel;
-    }
-    std::vector<int> channels;
-    for (int c = first; c <= last; ++c) channels.push_back(c);
-    return channels;
-}
-
 CConfigPage::CConfigPage() : CMonitorPage(IDD_CONFIG_PAGE, PAGE_CONFIG) {}
 
 const MessageMap* CConfigPage::GetMessageMap() const {
