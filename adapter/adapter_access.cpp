@@ -33,8 +33,8 @@ void CAdapterAccess::EnumerateAdapters() {
     };
     rule.queryRadioType = [this](HANDLE probe, const ZAdapterRegistryInfo& record, BYTE* code,
                                  DWORD* written) {
-        return m_channel.QueryOidOnHandle(probe, &record, OID_PRIV_RADIO_TYPE, code,
-                                          kRadioTypeSize, written);
+        return m_channel.QueryOidOnHandle(probe, &record, OID_PRIV_RADIO_TYPE, code, kRadioTypeSize,
+                                          written);
     };
     rule.acceptsRadioType = IsAcceptedRadioType;
     m_adapters = DiscoverAdapters(rule);

@@ -71,8 +71,8 @@ BOOL CUpgradeAdapter::QueryUpgradeStatus(const ZAdapterRegistryInfo* adapter,
                                          UpgradeStatusRecord* status) {
     BYTE reply[UpgradeStatusRecord::kSize] = {};
     DWORD written = 0;
-    const BOOL ok = QueryOid(adapter, OID_PRIV_FW_UPGRADE_STATUS, reply, UpgradeStatusRecord::kSize,
-                             &written);
+    const BOOL ok =
+        QueryOid(adapter, OID_PRIV_FW_UPGRADE_STATUS, reply, UpgradeStatusRecord::kSize, &written);
     return status != nullptr && status->AcceptReply(ok != FALSE, reply, written);
 }
 

@@ -193,8 +193,8 @@ BOOL CUpgradeDialog::RunWorkerSequence() {
         Sleep(kStepPauseMs);
         ShowWorkerStatus(m_strDetectingFlash);
         DWORD written = 0;
-        const BOOL read = m_adapter.QueryOid(adapter, OID_PRIV_DFU_DETECT_FLASH, flashId,
-                                             kFlashIdSize, &written);
+        const BOOL read =
+            m_adapter.QueryOid(adapter, OID_PRIV_DFU_DETECT_FLASH, flashId, kFlashIdSize, &written);
         ok = IsExactReply(read != FALSE, written, kFlashIdSize);
     }
     if (ok) {

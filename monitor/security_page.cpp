@@ -117,8 +117,7 @@ BOOL CSecurityPage::OnInitDialog() {
 void CSecurityPage::InitLabels() {
     CMainDialog& dialog = Dialog();
     BYTE radio = 0;
-    if (dialog.QueryByte(OID_PRIV_RADIO_TYPE, &radio))
-        m_radioType = radio;
+    if (dialog.QueryByte(OID_PRIV_RADIO_TYPE, &radio)) m_radioType = radio;
 
     static constexpr const char* kKeyTexts[kWepKeyCount][2] = {{"WEPkey1", "Key 1 :"},
                                                                {"WEPkey2", "Key 2 :"},

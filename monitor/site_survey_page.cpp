@@ -94,8 +94,7 @@ void CSiteSurveyPage::SizeColumns() {
 BOOL CSiteSurveyPage::FillList() {
     CMainDialog& dialog = Dialog();
     BYTE radio = 0;
-    if (dialog.QueryByte(OID_PRIV_RADIO_TYPE, &radio))
-        m_radioType = radio;
+    if (dialog.QueryByte(OID_PRIV_RADIO_TYPE, &radio)) m_radioType = radio;
     // Held at 1 or above, so the percentage never divides by zero.
     const BYTE scale = SignalScaleFor(g_languageFile, m_radioType);
 

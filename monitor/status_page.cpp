@@ -153,8 +153,7 @@ void CStatusPage::RestartLogo() {
 void CStatusPage::InitLabels() {
     CMainDialog& dialog = Dialog();
     BYTE radio = 0;
-    if (dialog.QueryByte(OID_PRIV_RADIO_TYPE, &radio))
-        m_radioType = radio;
+    if (dialog.QueryByte(OID_PRIV_RADIO_TYPE, &radio)) m_radioType = radio;
 
     m_lblNetworkMode.SetWindowText(g_languageFile.GetUiText("OperatingMode", "Network Mode :"));
     m_lblChannel.SetWindowText(g_languageFile.GetUiText("Channel", "Channel :"));
@@ -303,8 +302,8 @@ BOOL CStatusPage::FormatLinkState(CString& text, const DeviceConfigRecord& confi
                         FormatMacAddress(config.GetBssid()).c_str());
             return TRUE;
         case LINK_JOIN_BSSID_FAILED:
-            text.Format("Failed to join %s in Channel %d", FormatMacAddress(config.GetBssid()).c_str(),
-                        config.GetChannel());
+            text.Format("Failed to join %s in Channel %d",
+                        FormatMacAddress(config.GetBssid()).c_str(), config.GetChannel());
             break;
         case LINK_RESETTING:
         case LINK_RESETTING_2:

@@ -84,8 +84,8 @@ TEST_F(DiscoveryTest, TheWalkWithoutANameRuleKeepsWhatItsRadioRuleAccepts) {
     rule.queryRadioType = [&](HANDLE probe, const ZAdapterRegistryInfo& record, BYTE* code,
                               DWORD* written) {
         ++probes;
-        return channel.QueryOidOnHandle(probe, &record, OID_PRIV_RADIO_TYPE, code,
-                                        kRadioTypeSize, written);
+        return channel.QueryOidOnHandle(probe, &record, OID_PRIV_RADIO_TYPE, code, kRadioTypeSize,
+                                        written);
     };
     rule.acceptsRadioType = IsUpgradableRadioType;
     const auto found = DiscoverAdapters(rule);

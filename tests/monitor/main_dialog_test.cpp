@@ -370,8 +370,8 @@ TEST_F(MainDialogRun, PageWhoseWindowFailsIsNotThePageShown) {
 
 TEST(PageTable, EveryTabFindsItsOwnPageAndNoOtherIndexFindsOne) {
     const std::pair<int, CMonitorPage*> rows[] = {
-        {PAGE_STATUS, &g_statusPage},       {PAGE_CONFIG, &g_configPage},
-        {PAGE_SECURITY, &g_securityPage},   {PAGE_SITE_SURVEY, &g_siteSurveyPage},
+        {PAGE_STATUS, &g_statusPage},     {PAGE_CONFIG, &g_configPage},
+        {PAGE_SECURITY, &g_securityPage}, {PAGE_SITE_SURVEY, &g_siteSurveyPage},
         {PAGE_ABOUT, &g_aboutPage},
     };
     for (const auto& [index, page] : rows) EXPECT_EQ(g_pMainDialog->GetPage(index), page) << index;
