@@ -3,6 +3,7 @@
 #include "adapter/adapter_discovery.h"
 #include "adapter/driver_codes.h"
 #include "adapter/record_requests.h"
+#include "w32n/transport.h"
 
 std::optional<BYTE> OsKindFromVersion(const OSVERSIONINFOA& version) {
     if (version.dwPlatformId == VER_PLATFORM_WIN32_NT) {
@@ -20,7 +21,8 @@ bool CAdapterAccess::IsDescribed(const std::string& displayName) const {
     for (const std::string& description : m_deviceDescriptions) {
         if (description == displayName) return true;
     }
-    return false;
+    // The real adapters' driver names its adapters by their devices: those count too.
+    return skyglass::w32n::driverReportsDescription(displayName);
 }
 
 void CAdapterAccess::EnumerateAdapters() {

@@ -18,6 +18,7 @@ std::vector<std::unique_ptr<ZAdapterRegistryInfo>> DiscoverAdapters(const Discov
         // Nothing uses the probe handle afterwards.
         W32N_CloseAdapter(probe);
         if (!IsExactReply(ok, written, kRadioTypeSize) || !rule.acceptsRadioType(code)) continue;
+        record->SetProbedRadioType(code);
         adapters.push_back(std::move(record));
     }
     return adapters;

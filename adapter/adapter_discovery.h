@@ -4,7 +4,8 @@
 // program considers it (the monitor compares its display name) and then its radio type
 // probe answers exactly one byte holding a code the program accepts. Each probe opens a
 // handle of its own with W32N_OpenAdapterA, queries through the program's channel and
-// closes the handle again; an adapter that does not open is left out. Shows nothing.
+// closes the handle again; an adapter that does not open is left out. A kept record
+// carries the code its probe answered (GetProbedRadioType). Shows nothing.
 
 #include <functional>
 #include <memory>

@@ -11,6 +11,9 @@
 #include "platform/afx/cwinapp.h"
 #include "platform/backends/headless/headless_backend.h"
 #include "platform/win32/layer_options.h"
+#ifdef SKYGLASS_WITH_NL80211
+#include "nl80211/nl80211_driver.h"
+#endif
 #include "simdriver/embedded_driver.h"
 
 #ifdef FLASHWISE_WITH_GTK
@@ -37,7 +40,9 @@ constexpr const char kUsage[] =
     "  --script=FILE        drive the program from a script of actions and checks\n"
     "  --help               show this text\n"
     "\n"
-    "  --driver=NAME        shared (default), service or embedded; --scenario=FILE: the\n"
+    "  --driver=NAME        shared (default), service, embedded or nl80211 (the real\n"
+    "                       wireless interfaces, which it refuses to flash);\n"
+    "                       --interface=NAME: only that interface; --scenario=FILE: the\n"
     "                       embedded driver plays this scenario file\n"
     "\n"
     "The adapter is the desktop's shared driver (the monitor's too): the running 'wlansim\n"
@@ -60,6 +65,9 @@ int main(int argc, char** argv) {
     skyglass::platform::registerGtkBackendModule();
 #endif
     skyglass::simdriver::installEmbeddedDriver();
+#ifdef SKYGLASS_WITH_NL80211
+    skyglass::nl80211::installDriver();
+#endif
     RegisterUpgradeResources();
     return AfxWinMain(argc, argv);
 }

@@ -6,6 +6,7 @@
 
 #include "monitor/animated_picture.h"
 #include "monitor/language_file.h"
+#include "monitor/link_watch.h"
 #include "monitor/main_dialog.h"
 #include "monitor/skyglass_app.h"
 #include "monitor/status_page.h"
@@ -74,4 +75,5 @@ void ResetMonitorState() {
     g_configPage.ResetState();
     g_securityPage.ResetState();
     g_aboutPage.ResetState();
+    g_linkWatch.Reset();
 }

@@ -7,6 +7,7 @@
 #include "adapter/driver_codes.h"
 #include "monitor/globals.h"
 #include "monitor/language_file.h"
+#include "monitor/link_watch.h"
 #include "monitor/main_dialog.h"
 #include "monitor/monitor_ids.h"
 #include "monitor/skyglass_app.h"
@@ -256,6 +257,7 @@ void CMainFrame::PollAdapter() {
         if (m_bIconShown) RemoveTrayIcon();
         if (dialog->HasWindow()) dialog->OnCancel();
         dialog->EnumerateAdapters();
+        g_linkWatch.OnPollTick(LinkTick::Kind::NoAdapter, nullptr, 0, nullptr);
         return;
     }
 
@@ -267,14 +269,19 @@ void CMainFrame::PollAdapter() {
 
     BYTE state = 0;
     if (!dialog->QueryByte(OID_PRIV_STATION_STATE, &state)) {
+        g_linkWatch.OnPollTick(LinkTick::Kind::AdapterLost, dialog->m_pCurAdapter, 0, nullptr);
         AdapterLost();
         return;
     }
     dialog->m_stationState = state;
 
-    if (!dialog->QueryConfig(&m_config)) return;
+    if (!dialog->QueryConfig(&m_config)) {
+        g_linkWatch.OnPollTick(LinkTick::Kind::StateOnly, dialog->m_pCurAdapter, state, nullptr);
+        return;
+    }
 
     if (StationStateReleasesAdapter(state)) {
+        g_linkWatch.OnPollTick(LinkTick::Kind::Released, dialog->m_pCurAdapter, state, &m_config);
         if (dialog->HasWindow()) dialog->OnCancel();
         if (m_bIconShown) RemoveTrayIcon();
         dialog->m_channel.Invalidate();
@@ -286,6 +293,7 @@ void CMainFrame::PollAdapter() {
     // An icon the tray refused (a host not ready, or restarted) is added again.
     if (m_hCurrentIcon != m_hPreviousIcon || !m_bIconShown)
         UpdateTrayIcon(m_hCurrentIcon, m_strToolTip);
+    g_linkWatch.OnPollTick(LinkTick::Kind::Polled, dialog->m_pCurAdapter, state, &m_config);
 
     if (state == STATION_STOPPED && g_pCurrentPage) g_pCurrentPage->StopSurveyFollowing();
 

@@ -7,11 +7,15 @@
 #include <string>
 
 #include "monitor/globals.h"
+#include "monitor/link_watch.h"
 #include "monitor/monitor_resources.h"
 #include "monitor/skyglass_app.h"
 #include "platform/afx/cwinapp.h"
 #include "platform/backends/headless/headless_backend.h"
 #include "platform/win32/layer_options.h"
+#ifdef SKYGLASS_WITH_NL80211
+#include "nl80211/nl80211_driver.h"
+#endif
 #include "simdriver/embedded_driver.h"
 
 #ifdef SKYGLASS_MONITOR_WITH_GTK
@@ -33,15 +37,22 @@ constexpr const char kUsage[] =
     "  --console            print the tray and dialogs as text lines (headless)\n"
     "  --script=FILE        drive the program from a script of actions and checks\n"
     "                       (with --console on a terminal and no script: type them)\n"
-    "  --driver=NAME        shared (default), service or embedded (default\n"
+    "  --driver=NAME        shared (default), service, embedded or nl80211 (default\n"
     "                       $SKYGLASS_DRIVER); see below\n"
+    "  --interface=NAME     with --driver=nl80211: only this wireless interface\n"
+    "                       (default $SKYGLASS_INTERFACE, else every one)\n"
     "  --scenario=FILE      the embedded driver plays this scenario file\n"
+    "  --link-log=FILE      append one JSON line per poll to FILE (docs/link-log.md;\n"
+    "                       draw it with skyglass-history)\n"
+    "  --notifications      say when the link comes up, is lost or fails, the adapter\n"
+    "                       goes or a firmware upgrade takes it (tray balloons)\n"
     "  --help               show this text\n"
     "\n"
     "The adapter is the desktop's shared driver: the running 'wlansim serve' of this state\n"
     "root, which the first program started (with the same state root and Windows version)\n"
     "when none ran. --driver=embedded, a scenario file or a script on the test clock use a\n"
-    "driver inside the program instead; when there is no driver, there is no adapter.\n";
+    "driver inside the program instead; when there is no driver, there is no adapter.\n"
+    "--driver=nl80211 shows the machine's real wireless interfaces (docs/real-adapters.md).\n";
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -57,6 +68,23 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::string error;
+    const skyglass::platform::CommandLineOption extras[] = {
+        {"link-log", true,
+         [](std::string_view value, std::string* why) {
+             if (value.empty()) {
+                 *why = "--link-log needs a file name";
+                 return false;
+             }
+             g_linkWatchOptions.linkLogPath = std::string(value);
+             return true;
+         }},
+        {"notifications", false,
+         [](std::string_view, std::string*) { return g_linkWatchOptions.notifications = true; }},
+    };
+    if (!skyglass::platform::consumeOptions(argc, argv, extras, &error)) {
+        std::fprintf(stderr, "skyglass: %s\n", error.c_str());
+        return 2;
+    }
     if (!skyglass::platform::applyLayerOptions(argc, argv, &error)) {
         std::fprintf(stderr, "skyglass: %s\n", error.c_str());
         return 2;
@@ -66,6 +94,9 @@ int main(int argc, char** argv) {
     skyglass::platform::registerGtkBackendModule();
 #endif
     skyglass::simdriver::installEmbeddedDriver();
+#ifdef SKYGLASS_WITH_NL80211
+    skyglass::nl80211::installDriver();
+#endif
     RegisterMonitorResources();
     return AfxWinMain(argc, argv);
 }

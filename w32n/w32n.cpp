@@ -41,6 +41,7 @@ struct LibraryState {
     std::mutex mutex;
     std::shared_ptr<Transport> transport;
     TransportFactory embedded;
+    TransportFactory real;  // the nl80211 driver, when the program has one
     bool startService = false;
     // Library handle number -> (transport, its handle). Numbers are never reused, so a
     // handle from before a reset stays invalid.
@@ -71,6 +72,14 @@ std::shared_ptr<Transport> decide(LibraryState& s) {
     std::string mode = forced ? forced : "";
     const char* scenario = std::getenv("SKYGLASS_SCENARIO");
     bool ownScenario = scenario && *scenario;
+    // The real adapters (SKYGLASS_DRIVER=nl80211): that driver or none, never a simulated one.
+    if (mode == "nl80211") {
+        if (!s.real)
+            std::fprintf(stderr, "no driver: this program has no nl80211 driver\n");
+        else if (auto real = s.real())  // it says itself why it has none
+            return real;
+        return std::make_shared<NoTransport>();
+    }
     if (mode == "embedded" ||
         (mode != "service" && (platform::Clock::instance().isTest() || ownScenario)))
         return embeddedOrNone(s);
@@ -93,6 +102,20 @@ std::shared_ptr<Transport> decide(LibraryState& s) {
 void setEmbeddedTransportFactory(TransportFactory factory) {
     std::lock_guard lk(state().mutex);
     state().embedded = std::move(factory);
+}
+
+void setRealTransportFactory(TransportFactory factory) {
+    std::lock_guard lk(state().mutex);
+    state().real = std::move(factory);
+}
+
+bool driverReportsDescription(std::string_view displayName) {
+    std::shared_ptr<Transport> transport;
+    {
+        std::lock_guard lk(state().mutex);
+        transport = state().transport;
+    }
+    return transport && transport->reportsDescription(displayName);
 }
 
 void setSharedServiceStart(bool start) {

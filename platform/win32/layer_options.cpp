@@ -115,7 +115,7 @@ bool helpAsked(int argc, char** argv) {
 }
 
 bool applyLayerOptions(int& argc, char** argv, std::string* error) {
-    std::optional<std::string> stateRoot, windows, driver, scenario;
+    std::optional<std::string> stateRoot, windows, driver, scenario, interface;
     const CommandLineOption options[] = {
         {"state-root", true,
          [&](std::string_view value, std::string* why) {
@@ -140,12 +140,22 @@ bool applyLayerOptions(int& argc, char** argv, std::string* error) {
         // they only go into the environment, which programs started later inherit too.
         {"driver", true,
          [&](std::string_view value, std::string* why) {
-             if (value != "shared" && value != "service" && value != "embedded") {
+             if (value != "shared" && value != "service" && value != "embedded" &&
+                 value != "nl80211") {
                  setError(why, "unknown driver '" + std::string(value) +
-                                   "' (known: shared, service, embedded)");
+                                   "' (known: shared, service, embedded, nl80211)");
                  return false;
              }
              driver = std::string(value);
+             return true;
+         }},
+        {"interface", true,
+         [&](std::string_view value, std::string* why) {
+             if (value.empty() || value.size() > 15 || value.find('/') != std::string_view::npos) {
+                 setError(why, "no interface name '" + std::string(value) + "'");
+                 return false;
+             }
+             interface = std::string(value);
              return true;
          }},
         {"scenario", true,
@@ -186,6 +196,7 @@ bool applyLayerOptions(int& argc, char** argv, std::string* error) {
     else if (driver)
         ::setenv("SKYGLASS_DRIVER", driver->c_str(), 1);
     if (scenario) ::setenv("SKYGLASS_SCENARIO", scenario->c_str(), 1);
+    if (interface) ::setenv("SKYGLASS_INTERFACE", interface->c_str(), 1);
     return true;
 }
 

@@ -36,8 +36,9 @@ bool consumeOptions(int& argc, char** argv, std::span<const CommandLineOption> o
 //                      nt351, vista, unknown.
 //   --driver=NAME      where the programs' driver requests go: shared (the default: the
 //                      desktop's wlansim service, started when none runs), service (a
-//                      running service only) or embedded (in process); sets or clears
-//                      $SKYGLASS_DRIVER.
+//                      running service only), embedded (in process) or nl80211 (the
+//                      machine's wireless interfaces); sets or clears $SKYGLASS_DRIVER.
+//   --interface=NAME   with nl80211, only this interface; sets $SKYGLASS_INTERFACE.
 //   --scenario=FILE    the in-process driver plays this scenario file; sets
 //                      $SKYGLASS_SCENARIO to its full path (the file must exist).
 // A value from the command line is put into the environment too, so that programs this

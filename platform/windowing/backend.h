@@ -139,6 +139,9 @@ class Backend {
 
     // Tray: the layer's record changed (after Shell_NotifyIconA succeeded).
     virtual void trayChanged(TrayChange change, const TrayIconView& icon) = 0;
+    // Tray: a balloon (NIF_INFO) on the icon; shown the backend's way. Default: nothing.
+    virtual void trayBalloon(const TrayIconView& /*icon*/, const std::string& /*title*/,
+                             const std::string& /*text*/) {}
 
     // Shows a message box and returns the button pressed (IDOK...). Runs the layer's
     // messages while it is open (pumpMessagesUntil), as a modal box does. Only called when

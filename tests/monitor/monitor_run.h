@@ -13,6 +13,7 @@
 #include "adapter/device_config_record.h"
 #include "monitor/globals.h"
 #include "monitor/language_file.h"
+#include "monitor/link_watch.h"
 #include "monitor/main_dialog.h"
 #include "monitor/main_frame.h"
 #include "monitor/monitor_resources.h"

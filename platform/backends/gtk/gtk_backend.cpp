@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <mutex>
 
+#include "platform/backends/gtk/desktop_notifications.h"
 #include "platform/backends/gtk/dialog_font.h"
 #include "platform/backends/gtk/file_chooser.h"
 #include "platform/backends/gtk/gtk_headers.h"
@@ -66,6 +67,7 @@ class GtkBackend final : public Backend {
         // Icons still shown go with the backend. It is dropped at the end of the program
         // or of a test, when the thread that showed them no longer uses GTK.
         m_tray.reset();
+        m_notifications.reset();
         releaseGuiThread();
     }
 
@@ -154,6 +156,16 @@ class GtkBackend final : public Backend {
         m_tray->changed(change, icon);
     }
 
+    void trayBalloon(const TrayIconView& icon, const std::string& title,
+                     const std::string& text) override {
+        if (!claimGuiThread()) {
+            invokeOnGui([this, icon, title, text] { trayBalloon(icon, title, text); }, false);
+            return;
+        }
+        if (!m_notifications) m_notifications = std::make_unique<DesktopNotifications>();
+        m_notifications->show(title, text);
+    }
+
     int messageBox(const MessageBoxRequest& request) override {
         if (!claimGuiThread()) {
             warnOtherThread("a message box");
@@ -215,6 +227,7 @@ class GtkBackend final : public Backend {
     }
 
     std::unique_ptr<TrayIcons> m_tray;
+    std::unique_ptr<DesktopNotifications> m_notifications;
 };
 
 }  // namespace
