@@ -273,18 +273,21 @@ void CMainFrame::PollAdapter() {
         AdapterLost();
         return;
     }
+    const bool released = StationStateReleasesAdapter(dialog->m_stationState);
     dialog->m_stationState = state;
 
-    if (!dialog->QueryConfig(&m_config)) {
-        g_linkWatch.OnPollTick(LinkTick::Kind::StateOnly, dialog->m_pCurAdapter, state, nullptr);
+    // During an upgrade only the station state is asked: the adapter is let go of when the
+    // upgrade begins, and the handle the next state query opens serves until it ends.
+    if (StationStateReleasesAdapter(state)) {
+        g_linkWatch.OnPollTick(LinkTick::Kind::Released, dialog->m_pCurAdapter, state, nullptr);
+        if (dialog->HasWindow()) dialog->OnCancel();
+        if (m_bIconShown) RemoveTrayIcon();
+        if (!released) dialog->m_channel.Invalidate();
         return;
     }
 
-    if (StationStateReleasesAdapter(state)) {
-        g_linkWatch.OnPollTick(LinkTick::Kind::Released, dialog->m_pCurAdapter, state, &m_config);
-        if (dialog->HasWindow()) dialog->OnCancel();
-        if (m_bIconShown) RemoveTrayIcon();
-        dialog->m_channel.Invalidate();
+    if (!dialog->QueryConfig(&m_config)) {
+        g_linkWatch.OnPollTick(LinkTick::Kind::StateOnly, dialog->m_pCurAdapter, state, nullptr);
         return;
     }
 
@@ -327,9 +330,14 @@ void CMainFrame::AdapterLost() {
     if (dialog->GetAdapterCount() == 0) {
         if (dialog->HasWindow()) dialog->OnCancel();
         if (m_bIconShown) RemoveTrayIcon();
-    } else if (dialog->HasWindow()) {
-        dialog->FillAdapterCombo();
+        m_hCurrentIcon = nullptr;
+        return;
     }
+    // The first adapter found is current at once, so that the dialog never works on no
+    // adapter until the next tick (an Apply in between would fail).
+    dialog->m_pCurAdapter = dialog->GetAdapter(0);
+    dialog->ReadRegDomain();
+    if (dialog->HasWindow()) dialog->FillAdapterCombo();
     m_hCurrentIcon = nullptr;
 }
 

@@ -156,7 +156,10 @@ void CSecurityPage::FillKeyLengthList() {
 
 BOOL CSecurityPage::LoadWepInfo() {
     CMainDialog& dialog = Dialog();
-    if (!dialog.QueryWep(&m_wepRecord)) {
+    m_bRecordRead = dialog.QueryWep(&m_wepRecord);
+    if (!m_bRecordRead) {
+        // Not loaded: its empty boxes must never become a WEP step (encryption off).
+        g_bWepLoaded = FALSE;
         ShowWindow(SW_HIDE);
         AfxMessageBox(g_languageFile.GetUiText("FailedToGetWepInfoErrorMessage",
                                                "Failed to get WEP information"),
@@ -383,6 +386,7 @@ void CSecurityPage::SaveSecurityState() {
 }
 
 bool CSecurityPage::OnLeavePage(bool mayRefuse) {
+    if (!m_bRecordRead) return true;
     if (!ValidateKeys(mayRefuse)) return false;
     SaveSecurityState();
     for (int k = 0; k < kWepKeyCount; ++k) g_strWepKey[k] = m_strKey[k];
@@ -390,6 +394,7 @@ bool CSecurityPage::OnLeavePage(bool mayRefuse) {
 }
 
 bool CSecurityPage::TakeOverForApply() {
+    if (!m_bRecordRead) return true;
     if (!ValidateKeys(true)) return false;
     SaveSecurityState();
     return true;
@@ -432,6 +437,7 @@ void CSecurityPage::ResetState() {
     m_radioType = 0;
     m_nDefaultKey = 0;
     m_nLoadedLevel = 0;
+    m_bRecordRead = false;
 }
 
 void CSecurityPage::ReloadForAdapter() {

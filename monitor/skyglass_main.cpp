@@ -11,6 +11,7 @@
 #include "monitor/monitor_resources.h"
 #include "monitor/skyglass_app.h"
 #include "platform/afx/cwinapp.h"
+#include "platform/afx/program_start.h"
 #include "platform/backends/headless/headless_backend.h"
 #include "platform/win32/layer_options.h"
 #ifdef SKYGLASS_WITH_NL80211
@@ -31,8 +32,8 @@ constexpr const char kUsage[] =
     "\n"
     "  --state-root=DIR     folder of the registry, profiles and sockets\n"
     "                       (default $SKYGLASS_STATE_ROOT, else ~/.local/state/skyglass)\n"
-    "  --windows=VERSION    the Windows version to behave as: 95, 98, me, nt4, 2000, xp\n"
-    "                       (default $SKYGLASS_WINDOWS, else 2000)\n"
+    "  --windows=VERSION    the Windows version to behave as: 95, 98, me, nt4, 2000, xp,\n"
+    "                       nt351, vista or unknown (default $SKYGLASS_WINDOWS, else 2000)\n"
     "  --backend=NAME       gtk or headless (default: gtk when a display is present)\n"
     "  --console            print the tray and dialogs as text lines (headless)\n"
     "  --script=FILE        drive the program from a script of actions and checks\n"
@@ -47,6 +48,7 @@ constexpr const char kUsage[] =
     "  --notifications      say when the link comes up, is lost or fails, the adapter\n"
     "                       goes or a firmware upgrade takes it (tray balloons)\n"
     "  --help               show this text\n"
+    "  --version            show the program's version\n"
     "\n"
     "The adapter is the desktop's shared driver: the running 'wlansim serve' of this state\n"
     "root, which the first program started (with the same state root and Windows version)\n"
@@ -56,19 +58,10 @@ constexpr const char kUsage[] =
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (skyglass::platform::helpAsked(argc, argv)) {
-        std::fputs(kUsage, stdout);
-        return 0;
-    }
-    // The application object lives in the monitor's library with the other static objects.
-    // This use of it brings them into the program at any optimisation level (an unused
-    // mention is dropped at -O2, and the linker then leaves the objects out).
-    if (AfxGetApp() != &theApp) {
-        std::fprintf(stderr, "skyglass: the application object is missing\n");
-        return 1;
-    }
-    std::string error;
-    const skyglass::platform::CommandLineOption extras[] = {
+    skyglass::platform::ProgramStart start;
+    start.name = "skyglass";
+    start.usage = kUsage;
+    start.options = {
         {"link-log", true,
          [](std::string_view value, std::string* why) {
              if (value.empty()) {
@@ -81,22 +74,24 @@ int main(int argc, char** argv) {
         {"notifications", false,
          [](std::string_view, std::string*) { return g_linkWatchOptions.notifications = true; }},
     };
-    if (!skyglass::platform::consumeOptions(argc, argv, extras, &error)) {
-        std::fprintf(stderr, "skyglass: %s\n", error.c_str());
-        return 2;
-    }
-    if (!skyglass::platform::applyLayerOptions(argc, argv, &error)) {
-        std::fprintf(stderr, "skyglass: %s\n", error.c_str());
-        return 2;
-    }
-    skyglass::platform::registerHeadlessBackend();
+    start.prepare = [] {
+        // The application object lives in the monitor's library with the other static
+        // objects. This use of it brings them into the program at any optimisation level
+        // (an unused mention is dropped at -O2, and the linker then leaves them out).
+        if (AfxGetApp() != &theApp) {
+            std::fprintf(stderr, "skyglass: the application object is missing\n");
+            return false;
+        }
+        skyglass::platform::registerHeadlessBackend();
 #ifdef SKYGLASS_MONITOR_WITH_GTK
-    skyglass::platform::registerGtkBackendModule();
+        skyglass::platform::registerGtkBackendModule();
 #endif
-    skyglass::simdriver::installEmbeddedDriver();
+        skyglass::simdriver::installEmbeddedDriver();
 #ifdef SKYGLASS_WITH_NL80211
-    skyglass::nl80211::installDriver();
+        skyglass::nl80211::installDriver();
 #endif
-    RegisterMonitorResources();
-    return AfxWinMain(argc, argv);
+        RegisterMonitorResources();
+        return true;
+    };
+    return skyglass::platform::RunProgram(argc, argv, start);
 }

@@ -84,6 +84,14 @@ std::shared_ptr<Transport> decide(LibraryState& s) {
         (mode != "service" && (platform::Clock::instance().isTest() || ownScenario)))
         return embeddedOrNone(s);
     auto socket = std::make_shared<SocketTransport>(serviceSocketPath());
+    // The shared service is started again, the same way, when it goes while in use.
+    if (mode != "service" && s.startService)
+        socket->setRestart([] {
+            std::string error;
+            if (startSharedService(&error)) return true;
+            std::fprintf(stderr, "no driver: %s\n", error.c_str());
+            return false;
+        });
     if (socket->connect(nullptr)) return socket;
     if (mode == "service") return std::make_shared<NoTransport>();
     if (s.startService) {

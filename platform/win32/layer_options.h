@@ -45,9 +45,23 @@ bool consumeOptions(int& argc, char** argv, std::span<const CommandLineOption> o
 // one starts run with the same choices. False with a clear message (naming the option or
 // the variable) for a bad value or a state root that cannot be created.
 bool applyLayerOptions(int& argc, char** argv, std::string* error);
+// The same options taken out of argv and checked, with nothing applied or created: what
+// a program runs first, so that a bad command line changes nothing.
+bool checkLayerOptions(int& argc, char** argv, std::string* error);
+// The options above that choose the driver (a program without one refuses them).
+bool isDriverOption(std::string_view name);
+
+// The first argument before a lone "--" that looks like an option ("-x", "--name",
+// "--name=VALUE"), as its name ("--name"); empty when there is none. Run on what the
+// consumers of options left, it names an option nobody knows.
+std::string firstUnknownOption(int argc, char** argv);
 
 // "--help" or "-h" among the arguments before a lone "--": the program prints its usage
 // and ends before it looks at anything else.
 bool helpAsked(int argc, char** argv);
+// "--version" among the arguments before a lone "--"; the program prints its name and
+// suiteVersion() and ends.
+bool versionAsked(int argc, char** argv);
+std::string_view suiteVersion();
 
 }  // namespace skyglass::platform

@@ -162,6 +162,11 @@ class Backend {
     // The mouse cursor's position in screen coordinates.
     virtual POINT cursorPos() = 0;
 
+    // The desktop's system colours (COLOR_* index and colour), which the layer takes as
+    // its scheme (SetSysColors) when the backend is chosen, so what the programs paint
+    // with GetSysColor matches the running theme. None: the layer's own scheme.
+    virtual std::vector<std::pair<int, COLORREF>> systemColors() { return {}; }
+
     // Called once at the end of AfxWinMain with the program's exit code; returns the exit
     // code to use (a script runner reports a failed check here).
     virtual int finish(int exitCode) { return exitCode; }

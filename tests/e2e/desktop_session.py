@@ -105,8 +105,9 @@ class Watched:
 
 
 class Desktop:
-    def __init__(self, width=1024, height=768, tray=True, session_bus=False):
+    def __init__(self, width=1024, height=768, tray=True, session_bus=False, wm=False):
         self.width = width
+        self.want_wm = wm  # a window manager (openbox): title bars, placement, focus
         # Programs see the caller's session bus only when asked: a desktop's own
         # StatusNotifierItem host would otherwise take their tray icons from this one.
         self.session_bus = session_bus
@@ -122,6 +123,8 @@ class Desktop:
     def __enter__(self):
         try:
             self._start_xvfb()
+            if self.want_wm:
+                self._start_wm()
             if self.want_tray:
                 self._start_tray()
         except BaseException:
@@ -184,6 +187,20 @@ class Desktop:
                 why = f.read().strip().splitlines()[-3:]
             raise Skip("Xvfb could not start a display: " + (" / ".join(why) or "no reason given"))
         self.display = ":" + number.decode().strip()
+
+    def _start_wm(self):
+        require_tools("openbox", "xprop")
+        wm = self.start("openbox", ["openbox", "--sm-disable"])
+        deadline = time.monotonic() + 15
+        while time.monotonic() < deadline:
+            if wm.proc.poll() is not None:
+                raise Failure("openbox ended at once: " + " / ".join(wm.all_lines[-3:]))
+            r = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=self.env(),
+                               capture_output=True, text=True, timeout=10)
+            if "window id" in r.stdout:
+                return
+            time.sleep(0.1)
+        raise Failure("openbox did not take the display within 15s")
 
     def _start_tray(self):
         require_tools("trayer", "xdotool")

@@ -147,6 +147,12 @@ class GtkBackend final : public Backend {
         return measureBaseUnits(face, pointSize);
     }
 
+    std::vector<std::pair<int, COLORREF>> systemColors() override {
+        // Read on the thread that opened the display, before any window is shown.
+        if (guiThread() != 0 && !onGuiThread()) return {};
+        return themeSystemColors();
+    }
+
     void trayChanged(TrayChange change, const TrayIconView& icon) override {
         if (!claimGuiThread()) {
             invokeOnGui([this, change, icon] { trayChanged(change, icon); }, false);
