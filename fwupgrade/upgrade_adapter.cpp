@@ -36,10 +36,9 @@ BOOL CUpgradeAdapter::ReadAdapterFacts() {
     m_pCurAdapter = m_adapters.empty() ? nullptr : m_adapters.front().get();
     DWORD written = 0;
     // A reply of any other length is no address: the missing bytes must not show as 00.
-    if (!QueryOid(m_pCurAdapter, OID_802_3_CURRENT_ADDRESS, m_macAddress, sizeof m_macAddress,
-                  &written) ||
-        written != sizeof m_macAddress)
-        return FALSE;
+    const BOOL addressRead = QueryOid(m_pCurAdapter, OID_802_3_CURRENT_ADDRESS, m_macAddress,
+                                      sizeof m_macAddress, &written);
+    if (!IsExactReply(addressRead != FALSE, written, kMacAddressSize)) return FALSE;
     written = 0;
     const BOOL ok =
         QueryOid(m_pCurAdapter, OID_PRIV_RADIO_TYPE, &m_radioType, kRadioTypeSize, &written);
