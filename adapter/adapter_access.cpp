@@ -1,5 +1,6 @@
 #include "adapter/adapter_access.h"
 
+#include "adapter/adapter_discovery.h"
 #include "adapter/driver_codes.h"
 #include "adapter/record_requests.h"
 #include "w32n/transport.h"
@@ -24,32 +25,21 @@ bool CAdapterAccess::IsDescribed(const std::string& displayName) const {
     return skyglass::w32n::driverReportsDescription(displayName);
 }
 
-bool CAdapterAccess::ProbeRadioType(ZAdapterRegistryInfo& record) {
-    HANDLE probe = W32N_OpenAdapterA(record.GetDeviceName().c_str());
-    if (probe == INVALID_HANDLE_VALUE) return false;
-    BYTE code = 0;
-    DWORD written = 0;
-    const bool ok = m_channel.QueryOidOnHandle(probe, &record, OID_PRIV_RADIO_TYPE, &code,
-                                               kRadioTypeSize, &written);
-    // Nothing uses the probe handle afterwards.
-    W32N_CloseAdapter(probe);
-    if (!IsExactReply(ok, written, kRadioTypeSize) || !IsAcceptedRadioType(code)) return false;
-    record.SetProbedRadioType(code);
-    return true;
-}
-
 void CAdapterAccess::EnumerateAdapters() {
     const bool hadCurrent = m_pCurAdapter != nullptr;
     m_pCurAdapter = nullptr;
     m_adapters.clear();
-    for (int n = 0; n <= kMaxAdapterIndex; ++n) {
-        auto record =
-            std::make_unique<ZAdapterRegistryInfo>(ZAdapterRegistryInfo::SubkeyNameFor(n).c_str());
-        if (!record->IsValid()) break;  // the walk ends at the first index without an adapter
-        if (!IsDescribed(record->GetDisplayName())) continue;
-        if (!ProbeRadioType(*record)) continue;
-        m_adapters.push_back(std::move(record));
-    }
+    DiscoveryRule rule;
+    rule.considers = [this](const ZAdapterRegistryInfo& record) {
+        return IsDescribed(record.GetDisplayName());
+    };
+    rule.queryRadioType = [this](HANDLE probe, const ZAdapterRegistryInfo& record, BYTE* code,
+                                 DWORD* written) {
+        return m_channel.QueryOidOnHandle(probe, &record, OID_PRIV_RADIO_TYPE, code, kRadioTypeSize,
+                                          written);
+    };
+    rule.acceptsRadioType = IsAcceptedRadioType;
+    m_adapters = DiscoverAdapters(rule);
     // The probes opened the channel on whichever adapter came first; the next request
     // must open the current adapter instead.
     m_channel.Invalidate();
@@ -80,13 +70,70 @@ bool CAdapterAccess::SelectAdapter(int index) {
 
 void CAdapterAccess::ReadRegDomain() {
     m_regDomain =
-        m_pCurAdapter != nullptr ? QueryRegDomain(m_channel, m_pCurAdapter) : REG_DOMAIN_FALLBACK;
+        m_pCurAdapter != nullptr ? ::QueryRegDomain(m_channel, m_pCurAdapter) : REG_DOMAIN_FALLBACK;
 }
 
 void CAdapterAccess::ClearCurrentAdapter() {
     m_pCurAdapter = nullptr;
     m_nCurAdapter = 0;
     m_regDomain = REG_DOMAIN_FALLBACK;
+}
+
+bool CAdapterAccess::QueryConfig(DeviceConfigRecord* config) {
+    return ::QueryConfig(m_channel, m_pCurAdapter, config);
+}
+
+bool CAdapterAccess::QueryWep(WepRecord* wep) {
+    return ::QueryWep(m_channel, m_pCurAdapter, wep);
+}
+
+bool CAdapterAccess::QueryBssList(BssListRecord* list) {
+    return ::QueryBssList(m_channel, m_pCurAdapter, list);
+}
+
+bool CAdapterAccess::QueryStatistics(StatisticsRecord* stats) {
+    return ::QueryStatistics(m_channel, m_pCurAdapter, stats);
+}
+
+bool CAdapterAccess::QueryVersion(VersionRecord* version) {
+    return ::QueryVersion(m_channel, m_pCurAdapter, version);
+}
+
+bool CAdapterAccess::QueryByte(DWORD oid, BYTE* value) {
+    return ::QueryByte(m_channel, m_pCurAdapter, oid, value);
+}
+
+bool CAdapterAccess::QueryMacAddress(BYTE* mac) {
+    return ::QueryMacAddress(m_channel, m_pCurAdapter, mac);
+}
+
+bool CAdapterAccess::SendConfig(const DeviceConfigRecord& config) {
+    return ::SendConfig(m_channel, m_pCurAdapter, config);
+}
+
+bool CAdapterAccess::SendWep(const WepRecord& wep) {
+    return ::SendWep(m_channel, m_pCurAdapter, wep);
+}
+
+bool CAdapterAccess::SelectBss(DWORD index) {
+    return ::SelectBss(m_channel, m_pCurAdapter, index);
+}
+
+bool CAdapterAccess::SendCommand(DWORD oid) {
+    return ::SendCommand(m_channel, m_pCurAdapter, oid);
+}
+
+bool CAdapterAccess::QueryOid(DWORD oid, void* buffer, DWORD length, DWORD* bytesWritten) {
+    return m_channel.QueryOid(m_pCurAdapter, oid, buffer, length, bytesWritten);
+}
+
+void CAdapterAccess::ResetState() {
+    m_channel.Close();
+    ReleaseAdapters();
+    ClearCurrentAdapter();
+    m_deviceDescriptions.clear();
+    m_szDriverKeyPath.clear();
+    m_osKind = OS_KIND_OTHER_NT;
 }
 
 bool CAdapterAccess::BuildDriverKeyPath() {
@@ -106,6 +153,11 @@ bool CAdapterAccess::BuildDriverKeyPath() {
         m_szDriverKeyPath = std::string(base) + "\\" + m_pCurAdapter->GetSubkeyName();
     }
     return true;
+}
+
+CDriverParameterKey CAdapterAccess::OpenDriverParameterKey() {
+    BuildDriverKeyPath();
+    return CDriverParameterKey(m_osKind, m_szDriverKeyPath);
 }
 
 bool CAdapterAccess::WriteNdiDefault(const char* name, std::string_view text) const {

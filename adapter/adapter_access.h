@@ -18,9 +18,11 @@
 #include <vector>
 
 #include "adapter/adapter_channel.h"
+#include "adapter/adapter_discovery.h"
 #include "adapter/adapter_registry_info.h"
 #include "adapter/driver_codes.h"
 #include "adapter/driver_parameters.h"
+#include "adapter/driver_records.h"
 #include "platform/win32/version.h"
 
 // The OS kind of a version: 1 NT 5.x, 2 NT 4, 0 other NT, 3 Windows 95 (9x minor 0),
@@ -30,7 +32,7 @@ std::optional<BYTE> OsKindFromVersion(const OSVERSIONINFOA& version);
 class CAdapterAccess {
   public:
     // Library indices that can be named with four digits.
-    static constexpr int kMaxAdapterIndex = 9999;
+    static constexpr int kMaxAdapterIndex = kMaxDiscoveryIndex;
 
     CAdapterAccess() = default;
     virtual ~CAdapterAccess() = default;
@@ -41,11 +43,10 @@ class CAdapterAccess {
     void SetOsKind(BYTE osKind) { m_osKind = osKind; }
     BYTE GetOsKind() const { return m_osKind; }
 
-    // Rebuilds the adapter list: walks the library's indices 0, 1, 2, ... up to
-    // the first without an adapter, keeping each adapter whose display name equals one of
-    // m_deviceDescriptions (byte for byte) and whose radio type probe answers an accepted
-    // code. Each probe opens its own handle, queries through the channel's
-    // QueryOidOnHandle and closes the handle. Ends with the channel invalidated. If a
+    // Rebuilds the adapter list by the discovery walk (adapter/adapter_discovery.h),
+    // keeping each adapter whose display name equals one of m_deviceDescriptions (byte for
+    // byte) and whose radio type probe, through the channel's QueryOidOnHandle, answers an
+    // accepted code (IsAcceptedRadioType). Ends with the channel invalidated. If a
     // current adapter was set, it becomes the record at m_nCurAdapter in the new list (or
     // none when the list is shorter). Shows nothing: a failing adapter is left out.
     void EnumerateAdapters();
@@ -70,6 +71,9 @@ class CAdapterAccess {
     void ReadRegDomain();
     // Forgets the current adapter: m_pCurAdapter null, m_nCurAdapter 0, m_regDomain 0x41.
     void ClearCurrentAdapter();
+    // Everything as constructed: the channel closed, no adapters, no current adapter, no
+    // device descriptions, m_regDomain 0x41, no key path, OS kind 0.
+    void ResetState();
 
     // Writes m_szDriverKeyPath for m_pCurAdapter by the OS kind:
     //   1 and 0: <W32N_GetNetCardRegistryPath()>\<subkey name>
@@ -77,6 +81,28 @@ class CAdapterAccess {
     //   3, 4:    <W32N_GetNetCardRegistryPath()>\<service name>
     // False (and an empty path) when there is no current adapter or no library path.
     bool BuildDriverKeyPath();
+
+    // The record requests of adapter/record_requests.h for the current adapter, through the
+    // one channel (m_channel and m_pCurAdapter as they stand), each with the acceptance
+    // rule told there.
+    bool QueryConfig(DeviceConfigRecord* config);
+    bool QueryWep(WepRecord* wep);
+    bool QueryBssList(BssListRecord* list);
+    bool QueryStatistics(StatisticsRecord* stats);
+    bool QueryVersion(VersionRecord* version);
+    bool QueryByte(DWORD oid, BYTE* value);
+    bool QueryMacAddress(BYTE* mac);
+    bool SendConfig(const DeviceConfigRecord& config);
+    bool SendWep(const WepRecord& wep);
+    bool SelectBss(DWORD index);
+    bool SendCommand(DWORD oid);
+    // A query with no rule of its own: success is the library's, the count is the caller's
+    // to judge (the survey's follow-up reads of its state).
+    bool QueryOid(DWORD oid, void* buffer, DWORD length, DWORD* bytesWritten);
+
+    // The driver's parameter key of the current adapter, the key path built first (an
+    // adapter without a path opens nothing).
+    CDriverParameterKey OpenDriverParameterKey();
 
     // Driver parameters (adapter/driver_parameters.h), each building the key path first.
     // The mirror of one value: see ::WriteNdiDefault; uses the path as it stands.
@@ -101,7 +127,6 @@ class CAdapterAccess {
     std::vector<std::unique_ptr<ZAdapterRegistryInfo>> m_adapters;
 
     bool IsDescribed(const std::string& displayName) const;
-    bool ProbeRadioType(ZAdapterRegistryInfo& record);
 
     BYTE m_osKind = OS_KIND_OTHER_NT;
 };

@@ -39,6 +39,10 @@ bool IsAcceptedRadioType(BYTE code) {
     }
 }
 
+bool IsUpgradableRadioType(BYTE code) {
+    return code == RADIO_PCMCIA || code == RADIO_USB;
+}
+
 bool IsRfmdRadio(BYTE code) {
     return code == 12 || code == 21;
 }
@@ -47,14 +51,18 @@ bool RadioOffers128BitKeys(BYTE code) {
     return code != RADIO_PCMCIA && IsAcceptedRadioType(code);
 }
 
+int ClampToScale(int value, int fullScale) {
+    return std::min(value, fullScale);
+}
+
 int ScalePercent(int value, int fullScale) {
     if (fullScale <= 0) return 0;
-    return std::min(value, fullScale) * 100 / fullScale;
+    return ClampToScale(value, fullScale) * 100 / fullScale;
 }
 
 int LinkQualityShown(BYTE radioType, int raw, int fullScale) {
     if (IsRfmdRadio(radioType)) return raw;
-    return fullScale - std::min(raw, fullScale);
+    return fullScale - ClampToScale(raw, fullScale);
 }
 
 namespace {
@@ -78,6 +86,18 @@ std::optional<RegDomainInfo> FindRegDomain(BYTE code) {
         if (d.code == code) return d;
     }
     return std::nullopt;
+}
+
+std::vector<int> ChannelsOfDomain(BYTE regDomain) {
+    int first = 1;
+    int last = 14;
+    if (auto domain = FindRegDomain(regDomain)) {
+        first = domain->firstChannel;
+        last = domain->lastChannel;
+    }
+    std::vector<int> channels;
+    for (int c = first; c <= last; ++c) channels.push_back(c);
+    return channels;
 }
 
 BYTE RegDomainFromReply(bool ok, DWORD written, BYTE value) {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/win32/win32_types.h"
 #include "w32n/driver_interface.h"
@@ -29,6 +30,8 @@ bool IsKnownManagementStatus(DWORD status);
 
 // The codes discovery accepts: 1, 2, 3, 11, 12, 13, 21, 22.
 bool IsAcceptedRadioType(BYTE code);
+// The codes the firmware utility accepts: 1 (PCMCIA) and 2 (USB).
+bool IsUpgradableRadioType(BYTE code);
 // Codes 12 and 21: full scales from the "RFMD" keys, link quality shown as read.
 bool IsRfmdRadio(BYTE code);
 // Every code but 1 offers 128-bit keys as well as 40/64-bit ones.
@@ -36,7 +39,9 @@ bool RadioOffers128BitKeys(BYTE code);
 
 // Signal strength and link quality. The full scale comes from the text lookup (chosen
 // by IsRfmdRadio); these take it as a number.
-// min(value, fullScale) * 100 / fullScale, in integer arithmetic. A full scale of 0
+// The reading held to its full scale: min(value, fullScale).
+int ClampToScale(int value, int fullScale);
+// ClampToScale(value, fullScale) * 100 / fullScale, in integer arithmetic. A full scale of 0
 // (a language file that says so) gives 0 instead of a division by zero.
 int ScalePercent(int value, int fullScale);
 // The link quality as shown: as read for an RFMD radio, else the full scale minus the
@@ -56,6 +61,11 @@ struct RegDomainInfo {
 const std::array<RegDomainInfo, 7>& RegDomains();
 // The entry of `code`, or nullopt for a code the table does not know.
 std::optional<RegDomainInfo> FindRegDomain(BYTE code);
+// The channels of a regulatory domain in rising order: 0x10 and 0x20 1 to 11, 0x30 1 to
+// 13, 0x31 10 to 11, 0x32 10 to 13, 0x40 14, 0x41 1 to 14. A code the table does not know
+// offers 1 to 14, the whole band the driver accepts.
+std::vector<int> ChannelsOfDomain(BYTE regDomain);
+
 // The domain code from a query's outcome: the byte read when the request succeeded and
 // wrote exactly one byte, else REG_DOMAIN_FALLBACK.
 BYTE RegDomainFromReply(bool ok, DWORD written, BYTE value);

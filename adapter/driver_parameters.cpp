@@ -1,6 +1,7 @@
 #include "adapter/driver_parameters.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -63,6 +64,31 @@ LONG WriteMirror(const std::string& driverKeyPath, const char* name, std::string
 }
 
 }  // namespace
+
+std::string WepKeyValueName(BYTE level, int index) {
+    return (level == ENCRYPTION_64 ? "WEP64_KEY_" : "WEP128_KEY_") + std::to_string(index + 1);
+}
+
+void WepKeyTextToBytes(std::string_view text, BYTE level, BYTE* field) {
+    if (!field) return;
+    const int count = WepKeyBytesForLevel(level);
+    for (int i = 0; i < count; ++i) {
+        int value = 0;
+        for (std::size_t p = static_cast<std::size_t>(2 * i);
+             p < text.size() && p < static_cast<std::size_t>(2 * i + 2) &&
+             std::isxdigit(static_cast<unsigned char>(text[p]));
+             ++p) {
+            const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(text[p])));
+            value = value * 16 + (c <= '9' ? c - '0' : c - 'A' + 10);
+        }
+        field[i] = static_cast<BYTE>(value);
+    }
+}
+
+bool ReadStoredWepKey(const CDriverParameterKey& key, BYTE level, int index, std::string* text) {
+    return key.ReadText(WepKeyValueName(level, index).c_str(),
+                        static_cast<std::size_t>(WepKeyDigitsForLevel(level)), text);
+}
 
 bool WriteNdiDefault(BYTE osKind, const std::string& driverKeyPath, const char* name,
                      std::string_view text) {
@@ -160,11 +186,10 @@ void SaveAllToRegistry(CDriverParameterKey& key, const DeviceConfigRecord& confi
         const BYTE level = wep.GetEncryptionLevel();
         if (level == ENCRYPTION_64 || level == ENCRYPTION_128) {
             const std::size_t digits = static_cast<std::size_t>(WepKeyDigitsForLevel(level));
-            const char* lengthName = level == ENCRYPTION_64 ? "WEP64_KEY_" : "WEP128_KEY_";
             for (int n = 1; n <= kWepKeyCount; ++n) {
                 const std::string text = wepKeys[static_cast<std::size_t>(n - 1)].substr(0, digits);
                 key.WriteText(("WEP_KEY_" + std::to_string(n)).c_str(), text, true);
-                key.WriteText((lengthName + std::to_string(n)).c_str(), text, true);
+                key.WriteText(WepKeyValueName(level, n - 1).c_str(), text, true);
             }
             key.WriteNumber("WEP_KEY_INDEX", wep.GetDefaultKey(), true);
             key.WriteNumber("WEP_Mode", wep.GetWepMode(), true);

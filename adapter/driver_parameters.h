@@ -39,6 +39,14 @@ bool OsKindMirrorsParams(BYTE osKind);
 // The pending WEP key texts of the Security page, keys 1 to 4.
 using WepKeyTexts = std::array<std::string, kWepKeyCount>;
 
+// The value holding key `index` (0 to 3) by length: "WEP64_KEY_<index + 1>" at level 1,
+// "WEP128_KEY_<index + 1>" at any other level (the callers pass 1 or 2).
+std::string WepKeyValueName(BYTE level, int index);
+// Fills the first WepKeyBytesForLevel(level) bytes of `field` from the digit pairs of
+// `text`: a pair is read up to its first non-hexadecimal character, an empty pair is 0.
+// The other bytes of `field` keep their values.
+void WepKeyTextToBytes(std::string_view text, BYTE level, BYTE* field);
+
 // The mirror: on kinds 3 and 4, sets the default value of
 // HKLM\<driverKeyPath>\Ndi\params\<name>\ to `text` (REG_SZ) when that subkey opens with
 // full access. Returns true when it wrote; false on other kinds or when it cannot.
@@ -82,6 +90,11 @@ class CDriverParameterKey {
     LONG m_storeFailure = ERROR_SUCCESS;
     bool m_reported = false;
 };
+
+// Key `index` (0 to 3) of `level` as the driver's parameter key stores it: the text of
+// WepKeyValueName, at most WepKeyDigitsForLevel(level) characters (it may be shorter).
+// False when the key is not open or the value cannot be read.
+bool ReadStoredWepKey(const CDriverParameterKey& key, BYTE level, int index, std::string* text);
 
 // What the main dialog's Apply has just sent, in the order the driver's installer
 // documents: the configuration values when the Configuration page was loaded, the WEP

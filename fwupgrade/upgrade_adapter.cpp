@@ -1,5 +1,6 @@
 #include "fwupgrade/upgrade_adapter.h"
 
+#include "adapter/adapter_discovery.h"
 #include "adapter/driver_codes.h"
 #include "w32n/w32n.h"
 
@@ -14,22 +15,15 @@ CUpgradeAdapter::~CUpgradeAdapter() {
 
 void CUpgradeAdapter::Discover() {
     ReleaseAdapters();
-    for (int n = 0; n <= kMaxAdapterIndex; ++n) {
-        auto record =
-            std::make_unique<ZAdapterRegistryInfo>(ZAdapterRegistryInfo::SubkeyNameFor(n).c_str());
-        if (!record->IsValid()) break;  // the walk ends at the first index without an adapter
-        HANDLE probe = W32N_OpenAdapterA(record->GetDeviceName().c_str());
-        if (probe == INVALID_HANDLE_VALUE) continue;
-        BYTE code = 0;
-        DWORD written = 0;
-        const BOOL ok = QueryOidOnHandle(probe, record.get(), OID_PRIV_RADIO_TYPE, &code,
-                                         kRadioTypeSize, &written);
-        W32N_CloseAdapter(probe);
-        if (!ok || written != kRadioTypeSize || (code != RADIO_PCMCIA && code != RADIO_USB))
-            continue;
-        m_adapters.push_back(std::move(record));
-        ++m_nAdapters;
-    }
+    DiscoveryRule rule;  // no device description is compared
+    rule.queryRadioType = [this](HANDLE probe, const ZAdapterRegistryInfo& record, BYTE* code,
+                                 DWORD* written) {
+        return QueryOidOnHandle(probe, &record, OID_PRIV_RADIO_TYPE, code, kRadioTypeSize,
+                                written) != FALSE;
+    };
+    rule.acceptsRadioType = IsUpgradableRadioType;
+    m_adapters = DiscoverAdapters(rule);
+    m_nAdapters = static_cast<int>(m_adapters.size());
 }
 
 void CUpgradeAdapter::ReleaseAdapters() {
@@ -42,14 +36,13 @@ BOOL CUpgradeAdapter::ReadAdapterFacts() {
     m_pCurAdapter = m_adapters.empty() ? nullptr : m_adapters.front().get();
     DWORD written = 0;
     // A reply of any other length is no address: the missing bytes must not show as 00.
-    if (!QueryOid(m_pCurAdapter, OID_802_3_CURRENT_ADDRESS, m_macAddress, sizeof m_macAddress,
-                  &written) ||
-        written != sizeof m_macAddress)
-        return FALSE;
+    const BOOL addressRead = QueryOid(m_pCurAdapter, OID_802_3_CURRENT_ADDRESS, m_macAddress,
+                                      sizeof m_macAddress, &written);
+    if (!IsExactReply(addressRead != FALSE, written, kMacAddressSize)) return FALSE;
     written = 0;
-    if (!QueryOid(m_pCurAdapter, OID_PRIV_RADIO_TYPE, &m_radioType, kRadioTypeSize, &written))
-        return FALSE;
-    return written == kRadioTypeSize;
+    const BOOL ok =
+        QueryOid(m_pCurAdapter, OID_PRIV_RADIO_TYPE, &m_radioType, kRadioTypeSize, &written);
+    return IsExactReply(ok != FALSE, written, kRadioTypeSize);
 }
 
 BOOL CUpgradeAdapter::QueryOid(const ZAdapterRegistryInfo* adapter, DWORD oid, void* buffer,
@@ -73,6 +66,15 @@ BOOL CUpgradeAdapter::QueryOidOnHandle(HANDLE handle, const ZAdapterRegistryInfo
     const bool ok = m_channel.QueryOidOnHandle(handle, adapter, oid, buffer, length, bytesWritten);
     m_channel.Close();
     return ok;
+}
+
+BOOL CUpgradeAdapter::QueryUpgradeStatus(const ZAdapterRegistryInfo* adapter,
+                                         UpgradeStatusRecord* status) {
+    BYTE reply[UpgradeStatusRecord::kSize] = {};
+    DWORD written = 0;
+    const BOOL ok =
+        QueryOid(adapter, OID_PRIV_FW_UPGRADE_STATUS, reply, UpgradeStatusRecord::kSize, &written);
+    return status != nullptr && status->AcceptReply(ok != FALSE, reply, written);
 }
 
 void CUpgradeAdapter::Close() {

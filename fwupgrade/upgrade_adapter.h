@@ -3,10 +3,9 @@
 // it upgrades with its MAC address and radio type, and the channel of its requests.
 //
 // Contract:
-// - Construction runs the discovery once: library indices 0, 1, 2, ... up to the first
-//   without an adapter; an adapter counts when it opens and its radio type probe returns
-//   exactly one byte holding 1 (PCMCIA) or 2 (USB). No device description is compared.
-//   The probe's own handle is closed after the probe.
+// - Construction runs the discovery walk once (adapter/adapter_discovery.h): an adapter
+//   counts when it opens and its radio type probe returns exactly one byte holding 1
+//   (PCMCIA) or 2 (USB), IsUpgradableRadioType. No device description is compared.
 // - ReadAdapterFacts makes the first adapter current and reads its MAC address (6 bytes;
 //   the count is not checked) and radio type (exactly 1 byte). True when both requests
 //   succeed; false also when there is no adapter.
@@ -22,14 +21,16 @@
 #include <memory>
 #include <vector>
 
+#include "adapter/adapter_discovery.h"
 #include "adapter/adapter_registry_info.h"
 #include "adapter/reopening_channel.h"
+#include "adapter/upgrade_status_record.h"
 #include "platform/win32/win32_types.h"
 
 class CUpgradeAdapter {
   public:
     // Library indices that can be named with four digits.
-    static constexpr int kMaxAdapterIndex = 9999;
+    static constexpr int kMaxAdapterIndex = kMaxDiscoveryIndex;
 
     CUpgradeAdapter();
     ~CUpgradeAdapter();
@@ -45,6 +46,9 @@ class CUpgradeAdapter {
     BOOL SetOid(const ZAdapterRegistryInfo* adapter, DWORD oid, const void* buffer, DWORD length);
     BOOL QueryOidOnHandle(HANDLE handle, const ZAdapterRegistryInfo* adapter, DWORD oid,
                           void* buffer, DWORD length, DWORD* bytesWritten);
+    // OID_PRIV_FW_UPGRADE_STATUS: success and exactly 2 bytes fill `status`; otherwise
+    // false and `status` as it was.
+    BOOL QueryUpgradeStatus(const ZAdapterRegistryInfo* adapter, UpgradeStatusRecord* status);
     // Closes the handle and event of the last request, if any are still open.
     void Close();
 

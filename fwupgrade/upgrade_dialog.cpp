@@ -1,7 +1,5 @@
 #include "fwupgrade/upgrade_dialog.h"
 
-#include <cstdio>
-
 #include "adapter/driver_codes.h"
 #include "fwupgrade/upgrade_about_dlg.h"
 #include "fwupgrade/upgrade_language.h"
@@ -132,11 +130,7 @@ BOOL CUpgradeDialog::OnInitDialog() {
 }
 
 BOOL CUpgradeDialog::ShowCardInfo() {
-    const BYTE* mac = m_adapter.m_macAddress;
-    char text[32];
-    std::snprintf(text, sizeof text, "%02X-%02X-%02X-%02X-%02X-%02X", mac[0], mac[1], mac[2],
-                  mac[3], mac[4], mac[5]);
-    m_strMacAddress = text;
+    m_strMacAddress = FormatMacAddress(m_adapter.m_macAddress).c_str();
     switch (m_adapter.m_radioType) {
         case RADIO_PCMCIA:
             m_strBusType = "PCMCIA";

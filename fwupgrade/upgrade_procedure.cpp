@@ -193,9 +193,9 @@ BOOL CUpgradeDialog::RunWorkerSequence() {
         Sleep(kStepPauseMs);
         ShowWorkerStatus(m_strDetectingFlash);
         DWORD written = 0;
-        ok = m_adapter.QueryOid(adapter, OID_PRIV_DFU_DETECT_FLASH, flashId, kFlashIdSize,
-                                &written) &&
-             written == kFlashIdSize;
+        const BOOL read =
+            m_adapter.QueryOid(adapter, OID_PRIV_DFU_DETECT_FLASH, flashId, kFlashIdSize, &written);
+        ok = IsExactReply(read != FALSE, written, kFlashIdSize);
     }
     if (ok) {
         Sleep(kStepPauseMs);
@@ -243,23 +243,19 @@ void CUpgradeDialog::RunUsbUpgrade() {
             quitting = true;
             break;
         }
-        BYTE status[kUpgradeStatusSize] = {};
-        DWORD written = 0;
-        if (!m_adapter.QueryOid(adapter, OID_PRIV_FW_UPGRADE_STATUS, status, kUpgradeStatusSize,
-                                &written) ||
-            written != kUpgradeStatusSize)
-            break;
-        lastState = status[0];
-        if (status[0] == UPGRADE_STATE_FAILED || status[0] == UPGRADE_STATE_DONE) {
+        UpgradeStatusRecord status;
+        if (!m_adapter.QueryUpgradeStatus(adapter, &status)) break;
+        lastState = status.GetState();
+        if (status.EndsUpgrade()) {
             m_progress.SetPos(100);
             break;
         }
-        m_progress.SetPos(status[1]);
-        if (status[0] == UPGRADE_STATE_UPGRADING)
+        m_progress.SetPos(status.GetPercent());
+        if (status.GetState() == UPGRADE_STATE_UPGRADING)
             SetStatus(m_strUpgrading);
-        else if (status[0] == UPGRADE_STATE_RESETTING)
+        else if (status.GetState() == UPGRADE_STATE_RESETTING)
             SetStatus(m_strReseting);
-        else if (status[0] == UPGRADE_STATE_ENTERING)
+        else if (status.GetState() == UPGRADE_STATE_ENTERING)
             SetStatus(m_strEnterDfu);
         m_editStatus.Invalidate();
         m_editStatus.UpdateWindow();

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "adapter/driver_codes.h"
-#include "adapter/record_requests.h"
 #include "adapter/version_record.h"
 #include "monitor/about_formats.h"
 #include "monitor/animated_picture.h"
@@ -27,10 +26,6 @@ namespace {
 constexpr DWORD kDeviceNameBuffer = 30;
 constexpr DWORD kDeviceIdBuffer = 260;
 constexpr DWORD kDateBuffer = 9;
-
-CMainDialog& Dialog() {
-    return *g_pMainDialog;
-}
 
 // A string value as a buffer of `bufferSize` bytes holds it: its characters up to the
 // first zero, at most bufferSize - 1 of them. nullopt when the value is missing or not a
@@ -148,7 +143,7 @@ BOOL CAboutPage::RefreshInfo() {
     }
 
     VersionRecord version;
-    if (!QueryVersion(dialog.m_channel, dialog.m_pCurAdapter, &version)) {
+    if (!dialog.QueryVersion(&version)) {
         // Stays hidden until the page is made again.
         ShowWindow(SW_HIDE);
         return FALSE;
@@ -160,7 +155,7 @@ BOOL CAboutPage::RefreshInfo() {
     ShowWindow(SW_SHOW);
 
     BYTE mac[kMacAddressSize] = {};
-    if (!QueryMacAddress(dialog.m_channel, dialog.m_pCurAdapter, mac)) return FALSE;
+    if (!dialog.QueryMacAddress(mac)) return FALSE;
     m_txtMacAddress.SetWindowText(FormatMacAddress(mac).c_str());
 
     m_strBuildDate = FormatBuildDate(m_pszBuildDateText ? m_pszBuildDateText : "").c_str();
@@ -171,6 +166,10 @@ BOOL CAboutPage::RefreshInfo() {
 void CAboutPage::OnPaint() {
     { CPaintDC dc(this); }
     RestartLogo();
+}
+
+void CAboutPage::ResetState() {
+    m_strBuildDate.Empty();
 }
 
 void CAboutPage::ReloadForAdapter() {

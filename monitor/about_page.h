@@ -72,6 +72,9 @@ class CAboutPage : public CMonitorPage {
     CString m_strBuildDate;
     // Where the build date comes from: the program's build-date text (tests give another).
     const char* m_pszBuildDateText;
+    // m_strBuildDate as the page is made (ResetMonitorState); m_pszBuildDateText is the
+    // program's for its whole run and stays.
+    void ResetState();
 
   private:
     // The three facts of the driver's key; fields whose value cannot be used keep their text.

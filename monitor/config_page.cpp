@@ -4,7 +4,6 @@
 #include <iterator>
 
 #include "adapter/driver_codes.h"
-#include "adapter/record_requests.h"
 #include "monitor/globals.h"
 #include "monitor/language_file.h"
 #include "monitor/main_dialog.h"
@@ -32,10 +31,6 @@ constexpr ListText kRateTexts[] = {{"1Mbps", "1 Mbps"},
                                    {"Auto", "Auto"}};
 constexpr ListText kPreambleTexts[] = {{"Long", "Long"}, {"Short", "Short"}};
 
-CMainDialog& Dialog() {
-    return *g_pMainDialog;
-}
-
 template <std::size_t N>
 void FillList(CComboBox& list, const ListText (&texts)[N]) {
     list.ResetContent();
@@ -49,18 +44,6 @@ CString Number(int value) {
 }
 
 }  // namespace
-
-std::vector<int> ChannelsOfDomain(BYTE regDomain) {
-    int first = 1;
-    int last = 14;
-    if (auto domain = FindRegDomain(regDomain)) {
-        first = domain->firstChannel;
-        last = domain->lastChannel;
-    }
-    std::vector<int> channels;
-    for (int c = first; c <= last; ++c) channels.push_back(c);
-    return channels;
-}
 
 CConfigPage::CConfigPage() : CMonitorPage(IDD_CONFIG_PAGE, PAGE_CONFIG) {}
 
@@ -113,12 +96,7 @@ BOOL CConfigPage::OnInitDialog() {
     ShowWindow(SW_SHOW);
 
     // Filling the name box marked the settings changed; put back what the page switch had.
-    if (g_bModifiedAtTabChange) {
-        Dialog().EnableApply(0);
-    } else {
-        Dialog().EnableApply(1);
-        g_bSettingsModified = FALSE;
-    }
+    Dialog().RestoreApplyAfterFill();
     return TRUE;
 }
 
@@ -129,18 +107,18 @@ void CConfigPage::InitLabels() {
 }
 
 void CConfigPage::TakeStatusRecord() {
-    CMonitorPage* status = PageAt(PAGE_STATUS);
+    CMonitorPage* status = Dialog().GetPage(PAGE_STATUS);
     if (status && status->LastConfigRecord(&m_config)) return;
     // No record read by the Status page in this run (the dialog opened on About): the
     // driver's own record, so the page never shows or sends a blank one.
     CMainDialog& dialog = Dialog();
-    (void)QueryConfig(dialog.m_channel, dialog.m_pCurAdapter, &m_config);
+    (void)dialog.QueryConfig(&m_config);
 }
 
 BOOL CConfigPage::LoadConfig(BOOL fromDriver) {
     if (fromDriver) {
         CMainDialog& dialog = Dialog();
-        if (!QueryConfig(dialog.m_channel, dialog.m_pCurAdapter, &m_config)) {
+        if (!dialog.QueryConfig(&m_config)) {
             ClearNetworkGroup();
             return FALSE;
         }
@@ -266,7 +244,7 @@ void CConfigPage::OnOK() {
     m_config.SetFragThreshold(static_cast<WORD>(m_sldFrag.GetPos()));
     m_config.SetRtsThreshold(static_cast<WORD>(m_sldRts.GetPos()));
     CMainDialog& dialog = Dialog();
-    if (SendConfig(dialog.m_channel, dialog.m_pCurAdapter, m_config)) {
+    if (dialog.SendConfig(m_config)) {
         dialog.SaveAdvancedToRegistry(m_config);
     } else {
         AfxMessageBox(
@@ -275,14 +253,12 @@ void CConfigPage::OnOK() {
 }
 
 void CConfigPage::OnNetworkModeChange() {
-    Dialog().EnableApply(0);
-    g_bSettingsModified = TRUE;
+    Dialog().MarkSettingsModified();
     m_cboChannel.EnableWindow(m_cboMode.GetCurSel() != NETWORK_INFRASTRUCTURE);
 }
 
 void CConfigPage::OnSettingChange() {
-    Dialog().EnableApply(0);
-    g_bSettingsModified = TRUE;
+    Dialog().MarkSettingsModified();
 }
 
 void CConfigPage::OnThresholdScroll(UINT code, UINT, CScrollBar*) {
@@ -329,6 +305,13 @@ bool CConfigPage::BuildConfigStepRecord(DeviceConfigRecord* config) {
     if (!config) return false;
     BuildApplyRecord(config);
     return true;
+}
+
+void CConfigPage::ResetState() {
+    m_config = DeviceConfigRecord{};
+    m_strDisabled.Empty();
+    m_strEnabled.Empty();
+    m_strSsid.Empty();
 }
 
 void CConfigPage::ReloadForAdapter() {

@@ -38,11 +38,6 @@ inline constexpr int IDC_CONFIG_RATE = 1097;
 inline constexpr int IDC_CONFIG_CHANNEL = 1098;
 inline constexpr int IDC_CONFIG_SSID = 1100;
 
-// The channels of a regulatory domain in rising order: 0x10 and 0x20 1 to 11, 0x30 1 to
-// 13, 0x31 10 to 11, 0x32 10 to 13, 0x40 14, 0x41 1 to 14. A code the table does not know
-// offers 1 to 14, the whole band the driver accepts.
-std::vector<int> ChannelsOfDomain(BYTE regDomain);
-
 class CConfigPage : public CMonitorPage {
   public:
     CConfigPage();
@@ -83,6 +78,8 @@ class CConfigPage : public CMonitorPage {
     CString m_strDisabled;
     CString m_strEnabled;
     CString m_strSsid;
+    // The members above as the page is made (ResetMonitorState).
+    void ResetState();
 
     CComboBox m_cboMode;      // 1095
     CEdit m_editSsid;         // 1100

@@ -6,17 +6,13 @@
 
 #include "monitor/animated_picture.h"
 #include "monitor/language_file.h"
+#include "monitor/link_watch.h"
 #include "monitor/main_dialog.h"
 #include "monitor/skyglass_app.h"
-// The pages' headers, one line each where its placeholder stands:
 #include "monitor/status_page.h"
-
 #include "monitor/site_survey_page.h"
-
 #include "monitor/config_page.h"
-
 #include "monitor/security_page.h"
-
 #include "monitor/about_page.h"
 
 // Plain values: set before any constructor runs.
@@ -49,17 +45,35 @@ CString g_strWepKey[4];
 CSkyglassApp theApp;
 
 // 6. The pages and the main dialog: Status, Site Survey, the main dialog, Configuration,
-//    Security, About. Each page registers itself under its tab (monitor_page.h); a page
-//    not defined here leaves its tab empty. The main dialog's constructor records itself
-//    in g_pMainDialog.
+//    Security, About. The main dialog's constructor records itself in g_pMainDialog and
+//    takes the five pages into its table by tab (main_dialog.cpp).
 CStatusPage g_statusPage;
-
 CSiteSurveyPage g_siteSurveyPage;
-
 CMainDialog g_mainDialog;
-
 CConfigPage g_configPage;
-
 CSecurityPage g_securityPage;
-
 CAboutPage g_aboutPage;
+
+void ResetMonitorState() {
+    g_languageFile.Load(nullptr, nullptr);
+    g_nIconPressedMsg = 0;
+    g_pCurrentPage = nullptr;
+    g_bAlwaysOnTop = FALSE;
+    g_bTrayMenuOpen = FALSE;
+    g_ptTrayClick = POINT{0, 0};
+    // As the main dialog's constructor leaves it.
+    g_pendingConfig.Fill(0xFF);
+    g_bConfigLoaded = FALSE;
+    g_bWepLoaded = FALSE;
+    g_bSettingsModified = FALSE;
+    g_bModifiedAtTabChange = FALSE;
+    for (CString& key : g_strWepKey) key.Empty();
+
+    g_mainDialog.ResetState();
+    g_statusPage.ResetState();
+    g_siteSurveyPage.ResetState();
+    g_configPage.ResetState();
+    g_securityPage.ResetState();
+    g_aboutPage.ResetState();
+    g_linkWatch.Reset();
+}

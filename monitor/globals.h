@@ -54,3 +54,11 @@ extern BOOL g_bModifiedAtTabChange;
 
 // The four WEP key texts of the Security page.
 extern CString g_strWepKey[4];
+
+// Every object above, the main dialog and the pages with their members, as a new process
+// has them: the text lookup empty, the values at their start values, the dialog's adapter
+// state released and its channel closed. For a program that runs the monitor more than
+// once in one process (the tests); call it while no monitor runs. The main frame, the
+// application and the logo controls are not touched: each run makes its own frame and
+// application, and a logo restarts whenever its page is shown.
+void ResetMonitorState();

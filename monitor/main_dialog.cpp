@@ -1,15 +1,32 @@
 #include "monitor/main_dialog.h"
 
 #include "adapter/driver_codes.h"
-#include "adapter/record_requests.h"
+#include "monitor/about_page.h"
+#include "monitor/config_page.h"
 #include "monitor/globals.h"
 #include "monitor/language_file.h"
+#include "monitor/security_page.h"
+#include "monitor/site_survey_page.h"
+#include "monitor/status_page.h"
 #include "platform/afx/cwinapp.h"
 #include "platform/afx/data_exchange.h"
 #include "platform/afx/data_exchange_functions.h"
 #include "platform/afx/message_box.h"
 
-CMainDialog::CMainDialog() : CDialog(IDD_MAIN_DIALOG) {
+namespace {
+
+bool IsPageIndex(int index) {
+    return index >= 0 && index < kPageCount;
+}
+
+}  // namespace
+
+// The pages by tab index (PAGE_STATUS, PAGE_CONFIG, PAGE_SECURITY, PAGE_SITE_SURVEY,
+// PAGE_ABOUT). Their objects are made in globals.cpp, some after this one: only their
+// addresses are taken here.
+CMainDialog::CMainDialog()
+    : CDialog(IDD_MAIN_DIALOG),
+      m_pages{&g_statusPage, &g_configPage, &g_securityPage, &g_siteSurveyPage, &g_aboutPage} {
     g_pMainDialog = this;
     g_pendingConfig.Fill(0xFF);
 }
@@ -43,10 +60,7 @@ void CMainDialog::DoDataExchange(CDataExchange* dx) {
 }
 
 BOOL CMainDialog::OnInitDialog() {
-    g_bConfigLoaded = FALSE;
-    g_bWepLoaded = FALSE;
-    g_bSettingsModified = FALSE;
-    g_bModifiedAtTabChange = FALSE;
+    ClearEditFlags();
 
     CDialog::OnInitDialog();
     EnableApply(1);
@@ -91,10 +105,7 @@ void CMainDialog::OnCancel() {
     EnableApply(1);
     m_bShown = FALSE;
 
-    g_bConfigLoaded = FALSE;
-    g_bWepLoaded = FALSE;
-    g_bSettingsModified = FALSE;
-    g_bModifiedAtTabChange = FALSE;
+    ClearEditFlags();
 
     // The page shown goes with the dialog's window; g_pCurrentPage keeps naming its object.
     EndDialog(IDCANCEL);
@@ -168,14 +179,14 @@ bool CMainDialog::OnApply() {
     if (g_bWepLoaded) {
         CMonitorPage* security = GetPage(PAGE_SECURITY);
         if (!security || !security->BuildWepStepRecord(&m_applyWep)) return false;
-        if (!SendWep(m_channel, m_pCurAdapter, m_applyWep)) {
+        if (!SendWep(m_applyWep)) {
             ShowFailure("FailedToSetWepInfoErrorMessage", "Failed to set WEP information");
             return false;
         }
     }
 
     if (!AssembleConfigRecord()) return false;
-    if (!SendConfig(m_channel, m_pCurAdapter, m_applyConfig)) {
+    if (!SendConfig(m_applyConfig)) {
         ShowFailure("FailedToSetConfigurationErrorMessage", "Failed to set device configuration");
         return false;
     }
@@ -199,7 +210,7 @@ bool CMainDialog::AssembleConfigRecord() {
     if (status && status->LastConfigRecord(&m_applyConfig)) return true;
     // No record read in this run (the dialog opened on About): an all-zero record would
     // overwrite the driver's configuration, so send what the driver holds now.
-    if (QueryConfig(m_channel, m_pCurAdapter, &m_applyConfig)) return true;
+    if (QueryConfig(&m_applyConfig)) return true;
     ShowFailure("FailedToSetConfigurationErrorMessage", "Failed to set device configuration");
     return false;
 }
@@ -208,11 +219,20 @@ void CMainDialog::OnOkButton() {
     if (CMonitorPage* survey = GetPage(PAGE_SITE_SURVEY)) survey->StopSurveyFollowing();
     EnableApply(1);
     OnApply();
-    g_bConfigLoaded = FALSE;
-    g_bWepLoaded = FALSE;
-    g_bSettingsModified = FALSE;
-    g_bModifiedAtTabChange = FALSE;
+    ClearEditFlags();
     OnCancel();
+}
+
+void CMainDialog::ResetState() {
+    CAdapterAccess::ResetState();
+    m_bShown = FALSE;
+    m_bOpenOnAbout = FALSE;
+    m_nCurrentPage = PAGE_STATUS;
+    m_stationState = 0;
+    m_hIconOk = m_hIconWeak = m_hIconNotOk = nullptr;
+    m_savedSecurity = SavedSecurityState{};
+    m_applyWep = WepRecord{};
+    m_applyConfig = DeviceConfigRecord{};
 }
 
 void CMainDialog::FillAdapterCombo() {
@@ -235,16 +255,37 @@ void CMainDialog::EnableApply(int flag) {
     if (m_btnApply.GetSafeHwnd()) m_btnApply.EnableWindow(flag == 1 ? FALSE : TRUE);
 }
 
+void CMainDialog::MarkSettingsModified() {
+    EnableApply(0);
+    g_bSettingsModified = TRUE;
+}
+
+void CMainDialog::RestoreApplyAfterFill() {
+    if (g_bModifiedAtTabChange) {
+        EnableApply(0);
+    } else {
+        EnableApply(1);
+        g_bSettingsModified = FALSE;
+    }
+}
+
+void CMainDialog::ClearEditFlags() {
+    g_bConfigLoaded = FALSE;
+    g_bWepLoaded = FALSE;
+    g_bSettingsModified = FALSE;
+    g_bModifiedAtTabChange = FALSE;
+}
+
 bool CMainDialog::HasWindow() const {
     return m_bShown && m_hWnd && ::IsWindow(m_hWnd);
 }
 
 void CMainDialog::SetPage(int index, CMonitorPage* page) {
-    CMonitorPage::RegisterPage(index, page);
+    if (IsPageIndex(index)) m_pages[static_cast<std::size_t>(index)] = page;
 }
 
 CMonitorPage* CMainDialog::GetPage(int index) const {
-    return CMonitorPage::PageAt(index);
+    return IsPageIndex(index) ? m_pages[static_cast<std::size_t>(index)] : nullptr;
 }
 
 void CMainDialog::OnPaint() {

@@ -29,6 +29,8 @@
 // - m_savedSecurity is SavedSecurityState: the Security page writes it when it is left
 //   or taken over and reads it when it loads again in the same opening.
 
+#include <array>
+
 #include "adapter/adapter_access.h"
 #include "monitor/monitor_ids.h"
 #include "monitor/monitor_page.h"
@@ -69,10 +71,22 @@ class CMainDialog : public CDialog, public CAdapterAccess {
     void FillAdapterCombo();
     // 1 disables the Apply button; any other value enables it.
     void EnableApply(int flag);
+    // The steps the edit flags take, named once:
+    // The user changed a setting: Apply enabled, g_bSettingsModified set.
+    void MarkSettingsModified();
+    // After a page filled its controls (whose notifications marked the settings changed):
+    // Apply enabled when the page switch found the settings changed, else disabled with
+    // g_bSettingsModified cleared.
+    void RestoreApplyAfterFill();
+    // g_bConfigLoaded, g_bWepLoaded, g_bSettingsModified and g_bModifiedAtTabChange cleared
+    // (the dialog opens, closes, or OK has applied).
+    void ClearEditFlags();
     // The dialog's window exists (m_bShown is set and the window is alive).
     bool HasWindow() const;
 
-    // The page objects, by tab index; a null slot makes no page.
+    // The page objects, by tab index; a null slot makes no page. The table starts with the
+    // program's five pages (main_dialog.cpp); SetPage replaces one (tests' stand-ins). An
+    // index outside 0 to 4 sets nothing and gets null.
     void SetPage(int index, CMonitorPage* page);
     CMonitorPage* GetPage(int index) const;
 
@@ -111,7 +125,13 @@ class CMainDialog : public CDialog, public CAdapterAccess {
     WepRecord m_applyWep;
     DeviceConfigRecord m_applyConfig;
 
+    // The members above and CAdapterAccess's as constructed (ResetMonitorState); the page
+    // table stays as it is.
+    void ResetState();
+
   private:
+    std::array<CMonitorPage*, kPageCount> m_pages;
+
     // Destroys the window of the page shown and makes page `index` (SelectPage without
     // the page's leave).
     void ShowPage(int index);

@@ -268,10 +268,7 @@ void CMainFrame::PollAdapter() {
     }
 
     BYTE state = 0;
-    DWORD written = 0;
-    const bool stateOk = dialog->m_channel.QueryOid(dialog->m_pCurAdapter, OID_PRIV_STATION_STATE,
-                                                    &state, kStationStateSize, &written);
-    if (!IsExactReply(stateOk, written, kStationStateSize)) {
+    if (!dialog->QueryByte(OID_PRIV_STATION_STATE, &state)) {
         g_linkWatch.OnPollTick(LinkTick::Kind::AdapterLost, dialog->m_pCurAdapter, 0, nullptr);
         AdapterLost();
         return;
@@ -289,11 +286,7 @@ void CMainFrame::PollAdapter() {
         return;
     }
 
-    BYTE reply[DeviceConfigRecord::kSize] = {};
-    written = 0;
-    const bool configOk = dialog->m_channel.QueryOid(dialog->m_pCurAdapter, OID_PRIV_CONFIG, reply,
-                                                     DeviceConfigRecord::kSize, &written);
-    if (!m_config.AcceptReply(configOk, reply, written)) {
+    if (!dialog->QueryConfig(&m_config)) {
         g_linkWatch.OnPollTick(LinkTick::Kind::StateOnly, dialog->m_pCurAdapter, state, nullptr);
         return;
     }

@@ -5,28 +5,20 @@
 // only through the hooks below, so each page says for itself what they mean to it. Every
 // hook has a default that does nothing; a page overrides only what it needs.
 //
-// Registration: a page object registers itself under its tab index when it is made (the
-// monitor's pages are static objects, globals.cpp) and leaves when it goes, so one
-// definition line per page is all the main dialog needs to find it.
+// The main dialog finds the pages in its own table, by tab index (main_dialog.h).
 
 #include "adapter/device_config_record.h"
 #include "adapter/wep_record.h"
 #include "platform/afx/cdialog.h"
 
+class CMainDialog;
+
 class CMonitorPage : public CDialog {
   public:
-    // Registers the page under tab `pageIndex` (0 to 4; another index registers nothing),
-    // replacing any page registered there before.
+    // A page made from `templateId` for tab `pageIndex` (0 to 4; -1 for a page of no tab).
     CMonitorPage(UINT templateId, int pageIndex);
-    ~CMonitorPage() override;
     CMonitorPage(const CMonitorPage&) = delete;
     CMonitorPage& operator=(const CMonitorPage&) = delete;
-
-    // The page registered under tab `index`, or null (no page there, or an index outside
-    // 0 to 4).
-    static CMonitorPage* PageAt(int index);
-    // Puts `page` (may be null) under tab `index`; the main dialog's SetPage (tests).
-    static void RegisterPage(int index, CMonitorPage* page);
 
     // The template the page is made from, and its tab index.
     UINT TemplateId() const { return m_nIDTemplate; }
@@ -109,6 +101,10 @@ class CMonitorPage : public CDialog {
     // Configuration: its labels, then its record read again; Security: InitLabels,
     // LoadWepInfo; About: InitLabels, RefreshInfo). The Site Survey page stays as it is.
     virtual void ReloadForAdapter() {}
+
+  protected:
+    // The one main dialog (g_pMainDialog), whose adapter state and requests the pages use.
+    static CMainDialog& Dialog();
 
   private:
     int m_nPageIndex;

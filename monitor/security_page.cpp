@@ -5,7 +5,6 @@
 
 #include "adapter/driver_codes.h"
 #include "adapter/driver_parameters.h"
-#include "adapter/record_requests.h"
 #include "monitor/globals.h"
 #include "monitor/language_file.h"
 #include "monitor/main_dialog.h"
@@ -28,36 +27,12 @@ constexpr int kKeyBoxMaxChars = 26;
 constexpr const char* kBuiltInKey64 = "3A9C5E7B1D";
 constexpr const char* kBuiltInKey128 = "B4E2C7A9D1F38E6B2C5A7D9E1F";
 
-CMainDialog& Dialog() {
-    return *g_pMainDialog;
-}
-
 bool IsHexDigit(char c) {
     return std::isxdigit(static_cast<unsigned char>(c)) != 0;
 }
 
 bool IsMask(const CString& text) {
     return text == kWepMask10 || text == kWepMask26;
-}
-
-// The radio types whose adapters take 128-bit keys.
-bool Offers128Bit(BYTE radioType) {
-    switch (radioType) {
-        case 2:
-        case 3:
-        case 11:
-        case 12:
-        case 13:
-        case 21:
-        case 22:
-            return true;
-        default:
-            return false;
-    }
-}
-
-std::string KeyValueName(const char* prefix, int k) {
-    return prefix + std::to_string(k + 1);
 }
 
 }  // namespace
@@ -135,20 +110,14 @@ BOOL CSecurityPage::OnInitDialog() {
     for (auto& box : m_editKey) box.LimitText(limit);
 
     // Loading wrote the key boxes, whose notifications marked the settings changed.
-    if (g_bModifiedAtTabChange) {
-        Dialog().EnableApply(0);
-    } else {
-        Dialog().EnableApply(1);
-        g_bSettingsModified = FALSE;
-    }
+    Dialog().RestoreApplyAfterFill();
     return TRUE;
 }
 
 void CSecurityPage::InitLabels() {
     CMainDialog& dialog = Dialog();
     BYTE radio = 0;
-    if (QueryByte(dialog.m_channel, dialog.m_pCurAdapter, OID_PRIV_RADIO_TYPE, &radio))
-        m_radioType = radio;
+    if (dialog.QueryByte(OID_PRIV_RADIO_TYPE, &radio)) m_radioType = radio;
 
     static constexpr const char* kKeyTexts[kWepKeyCount][2] = {{"WEPkey1", "Key 1 :"},
                                                                {"WEPkey2", "Key 2 :"},
@@ -181,13 +150,13 @@ void CSecurityPage::InitLabels() {
 void CSecurityPage::FillKeyLengthList() {
     m_cboKeyLength.ResetContent();
     m_cboKeyLength.InsertString(0, g_languageFile.GetUiText("WEP64Bit", "40 / 64 Bit"));
-    if (Offers128Bit(m_radioType))
+    if (RadioOffers128BitKeys(m_radioType))
         m_cboKeyLength.InsertString(1, g_languageFile.GetUiText("WEP128Bit", "128 Bit"));
 }
 
 BOOL CSecurityPage::LoadWepInfo() {
     CMainDialog& dialog = Dialog();
-    m_bRecordRead = QueryWep(dialog.m_channel, dialog.m_pCurAdapter, &m_wepRecord);
+    m_bRecordRead = dialog.QueryWep(&m_wepRecord);
     if (!m_bRecordRead) {
         // Not loaded: its empty boxes must never become a WEP step (encryption off).
         g_bWepLoaded = FALSE;
@@ -260,8 +229,7 @@ void CSecurityPage::ShowLevel(BYTE level, BYTE index) {
 }
 
 void CSecurityPage::OnEnableEncryption() {
-    Dialog().EnableApply(0);
-    g_bSettingsModified = TRUE;
+    Dialog().MarkSettingsModified();
     if (m_chkEnable.GetCheck() != BST_CHECKED) {
         m_cboKeyLength.EnableWindow(FALSE);
         EnableRadios(FALSE);
@@ -281,24 +249,19 @@ void CSecurityPage::OnEnableEncryption() {
 void CSecurityPage::OnKeyLengthChange() {
     if (!UpdateData(TRUE)) return;
     CMainDialog& dialog = Dialog();
-    dialog.EnableApply(0);
-    g_bSettingsModified = TRUE;
+    dialog.MarkSettingsModified();
 
-    dialog.BuildDriverKeyPath();
-    CDriverParameterKey key(dialog.GetOsKind(), dialog.m_szDriverKeyPath);
+    CDriverParameterKey key = dialog.OpenDriverParameterKey();
     if (!key.IsOpen() || m_chkEnable.GetCheck() != BST_CHECKED) return;
 
     const int selected = m_cboKeyLength.GetCurSel();
     if (selected != 0 && selected != 1) return;
     const bool long_ = selected == 1;
     const BYTE level = long_ ? ENCRYPTION_128 : ENCRYPTION_64;
-    const int digits = long_ ? kDigits128 : kDigits64;
-    const char* prefix = long_ ? "WEP128_KEY_" : "WEP64_KEY_";
 
     for (int k = 0; k < kWepKeyCount; ++k) {
         std::string text;
-        if (!key.ReadText(KeyValueName(prefix, k).c_str(), static_cast<std::size_t>(digits), &text))
-            text.clear();
+        if (!ReadStoredWepKey(key, level, k, &text)) text.clear();
         g_strWepKey[k] = text;
     }
     key.Close();
@@ -323,8 +286,7 @@ void CSecurityPage::OnDefaultKeyRadio(UINT id) {
     int index = 0;
     for (int k = 0; k < kWepKeyCount; ++k)
         if (kRadioIds[k] == static_cast<int>(id)) index = k;
-    Dialog().EnableApply(0);
-    g_bSettingsModified = TRUE;
+    Dialog().MarkSettingsModified();
     m_editKey[index].SetFocus();
     m_nDefaultKey = index;
 }
@@ -360,8 +322,7 @@ void CSecurityPage::OnKeyTextChange(UINT id) {
 }
 
 void CSecurityPage::OnKeyTextUpdate(UINT) {
-    Dialog().EnableApply(0);
-    g_bSettingsModified = TRUE;
+    Dialog().MarkSettingsModified();
 }
 
 void CSecurityPage::FailAt(int k, int start, int end, const char* key, const char* text,
@@ -451,42 +412,32 @@ bool CSecurityPage::BuildWepStepRecord(WepRecord* wep) {
     const BYTE level = saved.encryptionLevel;
     if (level != ENCRYPTION_64 && level != ENCRYPTION_128) return true;
     const int digits = WepKeyDigitsForLevel(level);
-    const char* prefix = level == ENCRYPTION_64 ? "WEP64_KEY_" : "WEP128_KEY_";
 
-    dialog.BuildDriverKeyPath();
-    CDriverParameterKey key(dialog.GetOsKind(), dialog.m_szDriverKeyPath);
+    CDriverParameterKey key = dialog.OpenDriverParameterKey();
     for (int k = 0; k < kWepKeyCount; ++k) {
         if (!IsMask(m_strKey[k])) {
             g_strWepKey[k] = m_strKey[k];
             continue;
         }
         std::string stored;
-        if (!key.ReadText(KeyValueName(prefix, k).c_str(), static_cast<std::size_t>(digits),
-                          &stored) ||
-            static_cast<int>(stored.size()) != digits)
+        if (!ReadStoredWepKey(key, level, k, &stored) || static_cast<int>(stored.size()) != digits)
             stored = DefaultWepKeyText(level).str();
         g_strWepKey[k] = stored;
     }
     key.Close();
     for (int k = 0; k < kWepKeyCount; ++k)
-        KeyTextToBytes(g_strWepKey[k], level, wep->data() + WepRecord::KeyOffset(k));
+        WepKeyTextToBytes(g_strWepKey[k].str(), level, wep->data() + WepRecord::KeyOffset(k));
     return true;
 }
 
-void CSecurityPage::KeyTextToBytes(const CString& text, BYTE level, BYTE* field) {
-    if (!field) return;
-    const int count = WepKeyBytesForLevel(level);
-    const std::string& chars = text.str();
-    for (int i = 0; i < count; ++i) {
-        int value = 0;
-        for (std::size_t p = static_cast<std::size_t>(2 * i);
-             p < chars.size() && p < static_cast<std::size_t>(2 * i + 2) && IsHexDigit(chars[p]);
-             ++p) {
-            const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(chars[p])));
-            value = value * 16 + (c <= '9' ? c - '0' : c - 'A' + 10);
-        }
-        field[i] = static_cast<BYTE>(value);
-    }
+void CSecurityPage::ResetState() {
+    for (auto& key : m_strKey) key.Empty();
+    m_bEnable = 0;
+    m_wepRecord = WepRecord{};
+    m_radioType = 0;
+    m_nDefaultKey = 0;
+    m_nLoadedLevel = 0;
+    m_bRecordRead = false;
 }
 
 void CSecurityPage::ReloadForAdapter() {

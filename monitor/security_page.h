@@ -80,9 +80,6 @@ class CSecurityPage : public CMonitorPage {
     bool ValidateKeys(bool report = true);
     // Keeps SavedSecurityState in the main dialog from the controls.
     void SaveSecurityState();
-    // Fills the first 5 (level 1) or 13 (level 2) bytes of `field` from the digit pairs of
-    // `text`; a pair is read up to its first non-hexadecimal character, an empty pair is 0.
-    static void KeyTextToBytes(const CString& text, BYTE level, BYTE* field);
 
     // Hooks of the main dialog.
     bool OnLeavePage(bool mayRefuse) override;
@@ -102,6 +99,8 @@ class CSecurityPage : public CMonitorPage {
     // The WEP record was read when the page was last loaded; a page without it takes no
     // part in leaving or Apply.
     bool m_bRecordRead = false;
+    // The members above as the page is made (ResetMonitorState).
+    void ResetState();
 
     CButton m_chkEnable;             // 1099
     CComboBox m_cboAuthType;         // 1048

@@ -1,7 +1,6 @@
 #include "monitor/site_survey_page.h"
 
 #include "adapter/driver_codes.h"
-#include "adapter/record_requests.h"
 #include "monitor/globals.h"
 #include "monitor/language_file.h"
 #include "monitor/link_scale.h"
@@ -43,10 +42,6 @@ CString BssTypeText(BYTE type) {
     if (type == BSS_INFRASTRUCTURE)
         return g_languageFile.GetUiText("Infrastructure", "Infrastructure");
     return CString();
-}
-
-CMainDialog& Dialog() {
-    return *g_pMainDialog;
 }
 
 }  // namespace
@@ -100,12 +95,11 @@ void CSiteSurveyPage::SizeColumns() {
 BOOL CSiteSurveyPage::FillList() {
     CMainDialog& dialog = Dialog();
     BYTE radio = 0;
-    if (QueryByte(dialog.m_channel, dialog.m_pCurAdapter, OID_PRIV_RADIO_TYPE, &radio))
-        m_radioType = radio;
+    if (dialog.QueryByte(OID_PRIV_RADIO_TYPE, &radio)) m_radioType = radio;
     // Held at 1 or above, so the percentage never divides by zero.
     const BYTE scale = SignalScaleFor(g_languageFile, m_radioType);
 
-    if (!QueryBssList(dialog.m_channel, dialog.m_pCurAdapter, &m_bssList)) return FALSE;
+    if (!dialog.QueryBssList(&m_bssList)) return FALSE;
     const int count = m_bssList.GetCount();
     m_listBss.DeleteAllItems();
 
@@ -121,11 +115,11 @@ BOOL CSiteSurveyPage::FillList() {
         m_listBss.InsertItem(i, entry.GetSsid().c_str());
         m_listBss.SetItemText(i, SURVEY_COLUMN_BSSID, FormatMacAddress(entry.GetBssid()).c_str());
 
-        const BYTE signal = entry.GetRawSignal() < scale ? entry.GetRawSignal() : scale;
-        entry.SetSignal(signal);
+        const BYTE raw = entry.GetRawSignal();
+        entry.SetSignal(static_cast<BYTE>(ClampToScale(raw, scale)));
         m_bssList.SetEntry(i, entry);
         CString text;
-        text.Format("%d %%", signal * 100 / scale);
+        text.Format("%d %%", ScalePercent(raw, scale));
         m_listBss.SetItemText(i, SURVEY_COLUMN_SIGNAL, text);
 
         text.Format("%d", entry.GetChannel());
@@ -147,10 +141,7 @@ void CSiteSurveyPage::OnRescan() {
     m_btnCancel.EnableWindow(TRUE);
 
     BYTE state = 0;
-    DWORD written = 0;
-    bool ok = dialog.m_channel.QueryOid(dialog.m_pCurAdapter, OID_PRIV_SURVEY_STATE, &state,
-                                        kSurveyStateSize, &written);
-    if (!IsExactReply(ok, written, kSurveyStateSize)) {
+    if (!dialog.QueryByte(OID_PRIV_SURVEY_STATE, &state)) {
         ShowSurveyStateFailure();
         return;
     }
@@ -159,7 +150,7 @@ void CSiteSurveyPage::OnRescan() {
     // A survey already runs: none is started; the page stays Scanning until cancelled.
     if (state == SURVEY_RUNNING) return;
 
-    if (!SendCommand(dialog.m_channel, dialog.m_pCurAdapter, OID_PRIV_SURVEY_START)) {
+    if (!dialog.SendCommand(OID_PRIV_SURVEY_START)) {
         ShowFailure("FailedToInitiateSiteSurveyErrorMessage", "Failed to initiate Site Survey");
         return;
     }
@@ -167,9 +158,9 @@ void CSiteSurveyPage::OnRescan() {
 
     for (;;) {
         state = 0;
-        written = 0;
-        if (!dialog.m_channel.QueryOid(dialog.m_pCurAdapter, OID_PRIV_SURVEY_STATE, &state,
-                                       kSurveyStateSize, &written)) {
+        DWORD written = 0;
+        // Only the request's success counts here, not its count.
+        if (!dialog.QueryOid(OID_PRIV_SURVEY_STATE, &state, kSurveyStateSize, &written)) {
             ShowSurveyStateFailure();
             return;
         }
@@ -193,7 +184,7 @@ void CSiteSurveyPage::OnRescan() {
 void CSiteSurveyPage::CancelSurvey() {
     if (!m_bSurveyEngaged) return;
     CMainDialog& dialog = Dialog();
-    if (!SendCommand(dialog.m_channel, dialog.m_pCurAdapter, OID_PRIV_SURVEY_CANCEL)) {
+    if (!dialog.SendCommand(OID_PRIV_SURVEY_CANCEL)) {
         ShowFailure("FailedToCancelSiteSurveyErrorMessage", "Failed to cancel Site Survey");
         return;
     }
@@ -234,7 +225,7 @@ void CSiteSurveyPage::OnListDblClk(NMHDR*, LRESULT* result) {
     }
 
     CMainDialog& dialog = Dialog();
-    if (!SelectBss(dialog.m_channel, dialog.m_pCurAdapter, static_cast<DWORD>(row)))
+    if (!dialog.SelectBss(static_cast<DWORD>(row)))
         ShowFailure("FailedToSelectAccessPointErrorMessage", "Failed to select Access Point");
     // Written whatever the driver answered.
     SaveJoinedNetwork(row);
@@ -243,6 +234,13 @@ void CSiteSurveyPage::OnListDblClk(NMHDR*, LRESULT* result) {
     // Apply: they were made for the network left.
     dialog.SelectPage(PAGE_STATUS);
     g_bConfigLoaded = FALSE;
+}
+
+void CSiteSurveyPage::ResetState() {
+    m_bssList = BssListRecord{};
+    m_radioType = 0;
+    m_bIdle = TRUE;
+    m_bSurveyEngaged = FALSE;
 }
 
 void CSiteSurveyPage::SaveJoinedNetwork(int row) {

@@ -77,6 +77,8 @@ class CSiteSurveyPage : public CMonitorPage {
     BYTE m_radioType = 0;
     BOOL m_bIdle = TRUE;
     BOOL m_bSurveyEngaged = FALSE;
+    // The members above as the page is made (ResetMonitorState).
+    void ResetState();
 
   private:
     void InsertColumns();

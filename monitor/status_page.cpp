@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "adapter/driver_codes.h"
-#include "adapter/record_requests.h"
 #include "monitor/animated_picture.h"
 #include "monitor/globals.h"
 #include "monitor/language_file.h"
@@ -76,18 +75,14 @@ constexpr ManagementText kManagementTexts[] = {
 };
 
 CString ManagementStatusText(DWORD code) {
-    for (const auto& entry : kManagementTexts)
-        if (entry.code == code) return g_languageFile.GetUiText(entry.key, entry.text);
+    if (IsKnownManagementStatus(code)) {
+        for (const auto& entry : kManagementTexts)
+            if (entry.code == code) return g_languageFile.GetUiText(entry.key, entry.text);
+    }
     CString text;
     text.Format("%s (0x%X)",
                 g_languageFile.GetUiText("ErrorUnknown", "Management Error").GetString(),
                 static_cast<unsigned>(code));
-    return text;
-}
-
-CString MacText(const BYTE* mac) {
-    CString text;
-    text.Format("%02X-%02X-%02X-%02X-%02X-%02X", mac[0], mac[1], mac[2], mac[3], mac[4], mac[5]);
     return text;
 }
 
@@ -101,10 +96,6 @@ CString CounterText(DWORD counter) {
     CString text;
     text.Format("%u", static_cast<unsigned>(counter));
     return text;
-}
-
-CMainDialog& Dialog() {
-    return *g_pMainDialog;
 }
 
 }  // namespace
@@ -162,8 +153,7 @@ void CStatusPage::RestartLogo() {
 void CStatusPage::InitLabels() {
     CMainDialog& dialog = Dialog();
     BYTE radio = 0;
-    if (QueryByte(dialog.m_channel, dialog.m_pCurAdapter, OID_PRIV_RADIO_TYPE, &radio))
-        m_radioType = radio;
+    if (dialog.QueryByte(OID_PRIV_RADIO_TYPE, &radio)) m_radioType = radio;
 
     m_lblNetworkMode.SetWindowText(g_languageFile.GetUiText("OperatingMode", "Network Mode :"));
     m_lblChannel.SetWindowText(g_languageFile.GetUiText("Channel", "Channel :"));
@@ -196,13 +186,13 @@ void CStatusPage::ClearLinkFields() {
 
 BOOL CStatusPage::RefreshStatus() {
     CMainDialog& dialog = Dialog();
-    if (!QueryConfig(dialog.m_channel, dialog.m_pCurAdapter, &m_config)) {
+    if (!dialog.QueryConfig(&m_config)) {
         ClearLinkFields();
         return FALSE;
     }
     m_bConfigRead = true;
     // QueryWep accepts only a level of 0 to 2, and leaves m_wep as it was otherwise.
-    if (!QueryWep(dialog.m_channel, dialog.m_pCurAdapter, &m_wep)) return FALSE;
+    if (!dialog.QueryWep(&m_wep)) return FALSE;
 
     CString link;
     FormatLinkState(link, m_config);
@@ -224,11 +214,10 @@ void CStatusPage::ShowSignal() {
         m_barSignal.SetBarColor(kGreyBar);
         m_txtSignal.SetWindowText(kNotAvailable);
     } else {
-        BYTE signal = m_config.GetSignal();
+        const BYTE signal = m_config.GetSignal();
         m_barSignal.SetPos(signal);
-        if (signal > m_maxRssi) signal = m_maxRssi;
-        m_config.SetSignal(signal);
-        m_txtSignal.SetWindowText(PercentText(signal * 100 / m_maxRssi));
+        m_config.SetSignal(static_cast<BYTE>(ClampToScale(signal, m_maxRssi)));
+        m_txtSignal.SetWindowText(PercentText(ScalePercent(signal, m_maxRssi)));
     }
 }
 
@@ -236,16 +225,14 @@ void CStatusPage::ShowLinkQuality() {
     const bool connected = m_config.GetLinkState() == LINK_CONNECTED;
     const BYTE mode = m_config.GetNetworkMode();
     if (connected && mode == NETWORK_INFRASTRUCTURE) {
-        BYTE quality = m_config.GetLinkQuality();
+        const BYTE quality = static_cast<BYTE>(
+            LinkQualityShown(m_radioType, m_config.GetLinkQuality(), m_maxLinkQuality));
         if (IsRfmdRadio(m_radioType)) {
             // These radios report quality as a percentage already.
             m_txtQuality.SetWindowText(PercentText(quality));
         } else {
-            if (quality > m_maxLinkQuality) quality = m_maxLinkQuality;
-            // A low raw value is good quality.
-            quality = static_cast<BYTE>(m_maxLinkQuality - quality);
             m_config.SetLinkQuality(quality);
-            m_txtQuality.SetWindowText(PercentText(quality * 100 / m_maxLinkQuality));
+            m_txtQuality.SetWindowText(PercentText(ScalePercent(quality, m_maxLinkQuality)));
         }
         m_barQuality.SetPos(quality);
     } else if (connected && mode == NETWORK_ADHOC) {
@@ -260,7 +247,7 @@ void CStatusPage::ShowLinkQuality() {
 
 void CStatusPage::ShowCounters() {
     CMainDialog& dialog = Dialog();
-    if (!QueryStatistics(dialog.m_channel, dialog.m_pCurAdapter, &m_stats)) {
+    if (!dialog.QueryStatistics(&m_stats)) {
         // Stays hidden until the page is made again.
         ShowWindow(SW_HIDE);
         return;
@@ -269,7 +256,7 @@ void CStatusPage::ShowCounters() {
     CString received = CounterText(m_stats.GetDataFramesReceived());
     if (sent.GetLength() >= kCounterResetDigits || received.GetLength() >= kCounterResetDigits) {
         OnOK();
-        (void)QueryStatistics(dialog.m_channel, dialog.m_pCurAdapter, &m_stats);
+        (void)dialog.QueryStatistics(&m_stats);
         sent = CounterText(m_stats.GetDataFramesSent());
         received = CounterText(m_stats.GetDataFramesReceived());
     }
@@ -312,11 +299,11 @@ BOOL CStatusPage::FormatLinkState(CString& text, const DeviceConfigRecord& confi
         case LINK_CONNECTED:
             // GetSsidText reads no further than the 32-byte field, whatever byte 34 says.
             text.Format("%s : %s", config.GetSsidText().c_str(),
-                        MacText(config.GetBssid()).GetString());
+                        FormatMacAddress(config.GetBssid()).c_str());
             return TRUE;
         case LINK_JOIN_BSSID_FAILED:
-            text.Format("Failed to join %s in Channel %d", MacText(config.GetBssid()).GetString(),
-                        config.GetChannel());
+            text.Format("Failed to join %s in Channel %d",
+                        FormatMacAddress(config.GetBssid()).c_str(), config.GetChannel());
             break;
         case LINK_RESETTING:
         case LINK_RESETTING_2:
@@ -335,7 +322,7 @@ BOOL CStatusPage::FormatLinkState(CString& text, const DeviceConfigRecord& confi
 
 void CStatusPage::ResetStatistics() {
     CMainDialog& dialog = Dialog();
-    if (!SendCommand(dialog.m_channel, dialog.m_pCurAdapter, OID_PRIV_RESET_STATISTICS))
+    if (!dialog.SendCommand(OID_PRIV_RESET_STATISTICS))
         AfxMessageBox(g_languageFile.GetUiText("FailedToResetStatisticsErrorMessage",
                                                "Failed to reset statistics"),
                       MB_OK);
@@ -357,6 +344,16 @@ void CStatusPage::OnPaint() {
 void CStatusPage::ReloadForAdapter() {
     InitLabels();
     RefreshStatus();
+}
+
+void CStatusPage::ResetState() {
+    m_config = DeviceConfigRecord{};
+    m_wep = WepRecord{};
+    m_stats = StatisticsRecord{};
+    m_maxRssi = 0;
+    m_maxLinkQuality = 0;
+    m_radioType = 0;
+    m_bConfigRead = false;
 }
 
 bool CStatusPage::LastConfigRecord(DeviceConfigRecord* config) const {

@@ -78,6 +78,8 @@ class CStatusPage : public CMonitorPage {
     BYTE m_radioType = 0;
     // m_config holds a record read from the driver in this run.
     bool m_bConfigRead = false;
+    // The members above as the page is made (ResetMonitorState).
+    void ResetState();
 
     CEdit m_editLinkState;       // 1003
     CEdit m_editNetworkMode;     // 1094

@@ -4,6 +4,7 @@
 
 #include "adapter/adapter_access.h"
 #include "adapter/record_requests.h"
+#include "adapter/reopening_channel.h"
 #include "sim_fixture.h"
 #include "w32n/w32n.h"
 
@@ -72,6 +73,49 @@ TEST_F(DiscoveryTest, AnEmptyDescriptionListAcceptsNothing) {
     m_access.EnumerateAdapters();
     EXPECT_EQ(m_access.GetAdapterCount(), 0);
     EXPECT_TRUE(Log("open").empty());
+}
+
+TEST_F(DiscoveryTest, TheWalkWithoutANameRuleKeepsWhatItsRadioRuleAccepts) {
+    // The firmware utility's rule: any name, radio types 1 and 2 only.
+    Start({{0, "Other Vendor NIC", 2}, {1, kKovixPci, 11}, {2, kKovixUsb, 1}});
+    CReopeningChannel channel;
+    int probes = 0;
+    DiscoveryRule rule;
+    rule.queryRadioType = [&](HANDLE probe, const ZAdapterRegistryInfo& record, BYTE* code,
+                              DWORD* written) {
+        ++probes;
+        return channel.QueryOidOnHandle(probe, &record, OID_PRIV_RADIO_TYPE, code, kRadioTypeSize,
+                                        written);
+    };
+    rule.acceptsRadioType = IsUpgradableRadioType;
+    const auto found = DiscoverAdapters(rule);
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0]->GetSubkeyName(), "0000");
+    EXPECT_EQ(found[1]->GetSubkeyName(), "0002");
+    EXPECT_EQ(probes, 3) << "every adapter probed, none compared by name";
+    channel.Close();
+}
+
+TEST_F(DiscoveryTest, TheBoundRequestsAskTheCurrentAdapterWithTheirRules) {
+    Start({{0, kKovixPci, 2}, {1, kKovixUsb, 11}});
+    m_access.EnumerateAdapters();
+    ASSERT_TRUE(m_access.SelectAdapter(1));
+    BYTE type = 0;
+    ASSERT_TRUE(m_access.QueryByte(OID_PRIV_RADIO_TYPE, &type));
+    EXPECT_EQ(type, 11) << "the second adapter's, not the first's";
+    DeviceConfigRecord config;
+    EXPECT_TRUE(m_access.QueryConfig(&config));
+    sim::Fault shortReply;
+    shortReply.kind = sim::Fault::Kind::kShort;
+    shortReply.oid = OID_PRIV_RADIO_TYPE;
+    shortReply.remaining = 1;
+    ASSERT_TRUE(Driver().addFault(1, shortReply));
+    type = 0xEE;
+    EXPECT_FALSE(m_access.QueryByte(OID_PRIV_RADIO_TYPE, &type)) << "one byte exactly";
+    EXPECT_EQ(type, 0xEE);
+    ASSERT_TRUE(m_access.SelectAdapter(0));
+    ASSERT_TRUE(m_access.QueryByte(OID_PRIV_RADIO_TYPE, &type));
+    EXPECT_EQ(type, 2) << "a new current adapter, asked through the same channel";
 }
 
 struct RadioCase {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -315,6 +316,69 @@ TEST_F(DriverParametersTest, StoredKeysAreReadAsTextOfAtMostTheirLength) {
     ASSERT_TRUE(key.ReadText("WEP64_KEY_1", 26, &text));
     EXPECT_EQ(text, "0123456789ABCDEF");
     EXPECT_FALSE(key.ReadText("NoSuchValue", 26, &text));
+}
+
+TEST_F(DriverParametersTest, StoredWepKeysAreReadByLevelUpToTheirDigits) {
+    Start(sp::WindowsVersion::Win2000);
+    EXPECT_EQ(WepKeyValueName(ENCRYPTION_64, 0), "WEP64_KEY_1");
+    EXPECT_EQ(WepKeyValueName(ENCRYPTION_128, 3), "WEP128_KEY_4");
+    WriteText(m_path, "WEP64_KEY_2", "0123456789ABCDEF");
+    WriteText(m_path, "WEP128_KEY_2", "B4E2C7A9D1F38E6B2C5A7D9E1F77");
+    WriteText(m_path, "WEP64_KEY_3", "12AB");
+    DeleteValues(m_path, {"WEP64_KEY_4"});
+    CDriverParameterKey key = m_access.OpenDriverParameterKey();
+    ASSERT_TRUE(key.IsOpen());
+    struct Case {
+        BYTE level;
+        int index;
+        bool read;
+        const char* text;
+    };
+    const Case cases[] = {
+        {ENCRYPTION_64, 1, true, "0123456789"},
+        {ENCRYPTION_128, 1, true, "B4E2C7A9D1F38E6B2C5A7D9E1F"},
+        {ENCRYPTION_64, 2, true, "12AB"},  // shorter than the level's digits: as stored
+        {ENCRYPTION_64, 3, false, ""},
+    };
+    for (const Case& c : cases) {
+        std::string text;
+        EXPECT_EQ(ReadStoredWepKey(key, c.level, c.index, &text), c.read) << c.index;
+        if (c.read) {
+            EXPECT_EQ(text, c.text) << c.index;
+        }
+    }
+    key.Close();
+    std::string text;
+    EXPECT_FALSE(ReadStoredWepKey(key, ENCRYPTION_64, 1, &text)) << "a closed key reads nothing";
+}
+
+TEST(KeyTextToBytesTable, DigitPairsUpToTheLevelsLength) {
+    struct Case {
+        const char* text;
+        BYTE level;
+        std::vector<BYTE> field;  // all 13 bytes afterwards, from 0xEE
+    };
+    const std::vector<BYTE> e(13, 0xEE);
+    auto with = [&](std::vector<BYTE> head) {
+        std::vector<BYTE> out = e;
+        std::copy(head.begin(), head.end(), out.begin());
+        return out;
+    };
+    const Case cases[] = {
+        {"0123456789", 1, with({0x01, 0x23, 0x45, 0x67, 0x89})},
+        {"abcdefABCD", 1, with({0xAB, 0xCD, 0xEF, 0xAB, 0xCD})},
+        {"B4E2C7A9D1F38E6B2C5A7D9E1F",
+         2,
+         {0xB4, 0xE2, 0xC7, 0xA9, 0xD1, 0xF3, 0x8E, 0x6B, 0x2C, 0x5A, 0x7D, 0x9E, 0x1F}},
+        {"123", 1, with({0x12, 0x03, 0x00, 0x00, 0x00})},
+        {"1G2345", 1, with({0x01, 0x23, 0x45, 0x00, 0x00})},
+        {"0123456789", 2, with({0x01, 0x23, 0x45, 0x67, 0x89, 0, 0, 0, 0, 0, 0, 0, 0})},
+    };
+    for (const Case& c : cases) {
+        std::vector<BYTE> field = e;
+        WepKeyTextToBytes(c.text, c.level, field.data());
+        EXPECT_EQ(field, c.field) << c.text;
+    }
 }
 
 }  // namespace

@@ -252,6 +252,23 @@ TEST(StatisticsRecord, TwelveLittleEndianCounters) {
     EXPECT_EQ(rec.GetCounter(StatisticsRecord::COUNTER_44), 0x2F2E2D2Cu);
 }
 
+TEST(UpgradeStatusRecord, StateAndPercentOfAnExactReply) {
+    UpgradeStatusRecord rec;
+    const BYTE reply[3] = {UPGRADE_STATE_UPGRADING, 40, 0xEE};
+    EXPECT_FALSE(rec.AcceptReply(true, reply, 1));
+    EXPECT_FALSE(rec.AcceptReply(true, reply, 3));
+    EXPECT_FALSE(rec.AcceptReply(false, reply, 2));
+    EXPECT_EQ(rec.GetState(), 0) << "a refused reply keeps the record";
+    ASSERT_TRUE(rec.AcceptReply(true, reply, 2));
+    EXPECT_EQ(rec.GetState(), UPGRADE_STATE_UPGRADING);
+    EXPECT_EQ(rec.GetPercent(), 40);
+    for (int state = 0; state <= 5; ++state) {
+        rec.SetState(static_cast<BYTE>(state));
+        EXPECT_EQ(rec.EndsUpgrade(), state == UPGRADE_STATE_FAILED || state == UPGRADE_STATE_DONE)
+            << state;
+    }
+}
+
 TEST(VersionRecord, FormatsBothVersions) {
     const BYTE reply[13] = {1, 2, 3, 0x2C, 0x01, 4, 0, 5, 0, 6, 0, 0x10, 0x27};
     VersionRecord rec;
@@ -267,6 +284,7 @@ TEST(RadioType, AcceptedCodesAndScaleGroup) {
         EXPECT_EQ(IsAcceptedRadioType(static_cast<BYTE>(code)), accepted) << code;
         EXPECT_EQ(IsRfmdRadio(static_cast<BYTE>(code)), code == 12 || code == 21) << code;
         EXPECT_EQ(RadioOffers128BitKeys(static_cast<BYTE>(code)), accepted && code != 1) << code;
+        EXPECT_EQ(IsUpgradableRadioType(static_cast<BYTE>(code)), code == 1 || code == 2) << code;
     }
 }
 
@@ -275,6 +293,10 @@ TEST(Scale, PercentagesAndLinkQualityByRadioGroup) {
     EXPECT_EQ(ScalePercent(50, 40), 100);
     EXPECT_EQ(ScalePercent(1, 3), 33);
     EXPECT_EQ(ScalePercent(10, 0), 0) << "a zero full scale divides nothing";
+    // The reading the pages keep: held to the full scale, never raised.
+    EXPECT_EQ(ClampToScale(30, 40), 30);
+    EXPECT_EQ(ClampToScale(40, 40), 40);
+    EXPECT_EQ(ClampToScale(255, 40), 40);
     // Other radios: full scale minus the reading, clamped.
     EXPECT_EQ(LinkQualityShown(2, 10, 40), 30);
     EXPECT_EQ(ScalePercent(LinkQualityShown(2, 10, 40), 40), 75);
@@ -304,6 +326,22 @@ TEST(RegDomain, TableNamesAndChannels) {
     }
     EXPECT_FALSE(FindRegDomain(0x42).has_value());
     EXPECT_EQ(RegDomains().size(), 7u);
+}
+
+TEST(ChannelsOfDomainTable, EveryKnownDomainAndAnUnknownOne) {
+    auto range = [](int a, int b) {
+        std::vector<int> v;
+        for (int c = a; c <= b; ++c) v.push_back(c);
+        return v;
+    };
+    EXPECT_EQ(ChannelsOfDomain(0x10), range(1, 11));
+    EXPECT_EQ(ChannelsOfDomain(0x20), range(1, 11));
+    EXPECT_EQ(ChannelsOfDomain(0x30), range(1, 13));
+    EXPECT_EQ(ChannelsOfDomain(0x31), range(10, 11));
+    EXPECT_EQ(ChannelsOfDomain(0x32), range(10, 13));
+    EXPECT_EQ(ChannelsOfDomain(0x40), range(14, 14));
+    EXPECT_EQ(ChannelsOfDomain(0x41), range(1, 14));
+    EXPECT_EQ(ChannelsOfDomain(0x77), range(1, 14)) << "unknown: the whole band";
 }
 
 TEST(RegDomain, AFailedOrOddSizedQueryGivesMkk1) {

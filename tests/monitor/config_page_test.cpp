@@ -86,22 +86,6 @@ INSTANTIATE_TEST_SUITE_P(Domains, ChannelsByDomain,
                              return "Domain" + std::to_string(info.param.domain);
                          });
 
-TEST(ChannelsOfDomainTable, EveryKnownDomainAndAnUnknownOne) {
-    auto range = [](int a, int b) {
-        std::vector<int> v;
-        for (int c = a; c <= b; ++c) v.push_back(c);
-        return v;
-    };
-    EXPECT_EQ(ChannelsOfDomain(0x10), range(1, 11));
-    EXPECT_EQ(ChannelsOfDomain(0x20), range(1, 11));
-    EXPECT_EQ(ChannelsOfDomain(0x30), range(1, 13));
-    EXPECT_EQ(ChannelsOfDomain(0x31), range(10, 11));
-    EXPECT_EQ(ChannelsOfDomain(0x32), range(10, 13));
-    EXPECT_EQ(ChannelsOfDomain(0x40), range(14, 14));
-    EXPECT_EQ(ChannelsOfDomain(0x41), range(1, 14));
-    EXPECT_EQ(ChannelsOfDomain(0x77), range(1, 14)) << "unknown: the whole band";
-}
-
 struct SliderCase {
     int id;
     int position;

@@ -9,6 +9,10 @@
 #include <vector>
 
 #include "adapter/driver_codes.h"
+#include "monitor/about_page.h"
+#include "monitor/config_page.h"
+#include "monitor/security_page.h"
+#include "monitor/site_survey_page.h"
 #include "monitor/status_page.h"
 #include "platform/afx/resources.h"
 #include "platform/windowing/window_styles.h"
@@ -67,17 +71,17 @@ class CStandInPage : public CMonitorPage {
 class MainDialogRun : public MonitorRun {
   protected:
     MainDialogRun() {
-        for (int i = 0; i < kPageCount; ++i) m_saved[i] = CMonitorPage::PageAt(i);
+        for (int i = 0; i < kPageCount; ++i) m_saved[i] = g_pMainDialog->GetPage(i);
         m_config.m_pLoadedFlag = &g_bConfigLoaded;
         m_security.m_pLoadedFlag = &g_bWepLoaded;
-        CMonitorPage::RegisterPage(PAGE_CONFIG, &m_config);
-        CMonitorPage::RegisterPage(PAGE_SECURITY, &m_security);
-        CMonitorPage::RegisterPage(PAGE_SITE_SURVEY, &m_survey);
+        g_pMainDialog->SetPage(PAGE_CONFIG, &m_config);
+        g_pMainDialog->SetPage(PAGE_SECURITY, &m_security);
+        g_pMainDialog->SetPage(PAGE_SITE_SURVEY, &m_survey);
     }
     ~MainDialogRun() override {
         // The stand-ins' windows go with the program before the stand-ins do.
         if (thread && !thread->finished()) closeNormally();
-        for (int i = 0; i < kPageCount; ++i) CMonitorPage::RegisterPage(i, m_saved[i]);
+        for (int i = 0; i < kPageCount; ++i) g_pMainDialog->SetPage(i, m_saved[i]);
     }
 
     // Starts the monitor with the stand-in template and waits for the adapter.
@@ -351,7 +355,7 @@ TEST_F(MainDialogRun, TrayAboutTakesTheShownPagesEditsAlong) {
 
 TEST_F(MainDialogRun, PageWhoseWindowFailsIsNotThePageShown) {
     CStandInPage broken(kMissingTemplate);
-    CMonitorPage::RegisterPage(PAGE_CONFIG, &broken);
+    g_pMainDialog->SetPage(PAGE_CONFIG, &broken);
     startConnected();
     openDialog();
     ASSERT_TRUE(pickTab(PAGE_CONFIG));
@@ -362,6 +366,82 @@ TEST_F(MainDialogRun, PageWhoseWindowFailsIsNotThePageShown) {
     ASSERT_TRUE(pickTab(PAGE_STATUS));
     EXPECT_EQ(read([] { return g_pCurrentPage; }), static_cast<CMonitorPage*>(&g_statusPage));
     ASSERT_TRUE(pressEscape());
+}
+
+TEST(PageTable, EveryTabFindsItsOwnPageAndNoOtherIndexFindsOne) {
+    const std::pair<int, CMonitorPage*> rows[] = {
+        {PAGE_STATUS, &g_statusPage},     {PAGE_CONFIG, &g_configPage},
+        {PAGE_SECURITY, &g_securityPage}, {PAGE_SITE_SURVEY, &g_siteSurveyPage},
+        {PAGE_ABOUT, &g_aboutPage},
+    };
+    for (const auto& [index, page] : rows) EXPECT_EQ(g_pMainDialog->GetPage(index), page) << index;
+    EXPECT_EQ(g_pMainDialog->GetPage(-1), nullptr);
+    EXPECT_EQ(g_pMainDialog->GetPage(kPageCount), nullptr);
+    g_pMainDialog->SetPage(kPageCount, &g_statusPage);  // outside the table: nothing set
+    EXPECT_EQ(g_pMainDialog->GetPage(kPageCount), nullptr);
+}
+
+TEST(MonitorState, OneResetPutsTheValuesTheDialogAndThePagesBack) {
+    // What a run leaves behind, one field of each owner.
+    g_bAlwaysOnTop = TRUE;
+    g_bTrayMenuOpen = TRUE;
+    g_ptTrayClick = POINT{5, 7};
+    g_pCurrentPage = &g_aboutPage;
+    g_pendingConfig.Fill(0);
+    g_bConfigLoaded = g_bWepLoaded = g_bSettingsModified = g_bModifiedAtTabChange = TRUE;
+    g_strWepKey[2] = "0123456789";
+    g_pMainDialog->m_deviceDescriptions = {"Kovix PCI AirQuill"};
+    g_pMainDialog->m_regDomain = REG_DOMAIN_FCC;
+    g_pMainDialog->m_nCurAdapter = 3;
+    g_pMainDialog->m_szDriverKeyPath = "Some\\Key";
+    g_pMainDialog->SetOsKind(OS_KIND_WIN95);
+    g_pMainDialog->m_bOpenOnAbout = TRUE;
+    g_pMainDialog->m_nCurrentPage = PAGE_ABOUT;
+    g_pMainDialog->m_stationState = LINK_CONNECTED;
+    g_pMainDialog->m_savedSecurity.encryptionLevel = ENCRYPTION_128;
+    g_statusPage.m_bConfigRead = true;
+    g_statusPage.m_radioType = 12;
+    g_siteSurveyPage.m_bIdle = FALSE;
+    g_siteSurveyPage.m_bSurveyEngaged = TRUE;
+    g_configPage.m_strSsid = "Harbour";
+    g_securityPage.m_strKey[0] = "**********";
+    g_securityPage.m_nLoadedLevel = ENCRYPTION_64;
+    g_aboutPage.m_strBuildDate = "03.05.2002";
+    const char* const buildDateText = g_aboutPage.m_pszBuildDateText;
+
+    ResetMonitorState();
+
+    EXPECT_FALSE(g_bAlwaysOnTop);
+    EXPECT_FALSE(g_bTrayMenuOpen);
+    EXPECT_EQ(g_ptTrayClick.x, 0);
+    EXPECT_EQ(g_ptTrayClick.y, 0);
+    EXPECT_EQ(g_pCurrentPage, nullptr);
+    DeviceConfigRecord untouched;
+    untouched.Fill(0xFF);
+    EXPECT_EQ(g_pendingConfig, untouched);
+    EXPECT_FALSE(g_bConfigLoaded || g_bWepLoaded || g_bSettingsModified || g_bModifiedAtTabChange);
+    EXPECT_TRUE(g_strWepKey[2].IsEmpty());
+    EXPECT_TRUE(g_pMainDialog->m_deviceDescriptions.empty());
+    EXPECT_EQ(g_pMainDialog->m_regDomain, REG_DOMAIN_FALLBACK);
+    EXPECT_EQ(g_pMainDialog->m_nCurAdapter, 0);
+    EXPECT_EQ(g_pMainDialog->m_pCurAdapter, nullptr);
+    EXPECT_EQ(g_pMainDialog->GetAdapterCount(), 0);
+    EXPECT_TRUE(g_pMainDialog->m_szDriverKeyPath.empty());
+    EXPECT_EQ(g_pMainDialog->GetOsKind(), 0);
+    EXPECT_FALSE(g_pMainDialog->m_bOpenOnAbout);
+    EXPECT_EQ(g_pMainDialog->m_nCurrentPage, PAGE_STATUS);
+    EXPECT_EQ(g_pMainDialog->m_stationState, 0);
+    EXPECT_EQ(g_pMainDialog->m_savedSecurity.encryptionLevel, 0);
+    EXPECT_FALSE(g_statusPage.m_bConfigRead);
+    EXPECT_EQ(g_statusPage.m_radioType, 0);
+    EXPECT_TRUE(g_siteSurveyPage.m_bIdle);
+    EXPECT_FALSE(g_siteSurveyPage.m_bSurveyEngaged);
+    EXPECT_TRUE(g_configPage.m_strSsid.IsEmpty());
+    EXPECT_TRUE(g_securityPage.m_strKey[0].IsEmpty());
+    EXPECT_EQ(g_securityPage.m_nLoadedLevel, 0);
+    EXPECT_TRUE(g_aboutPage.m_strBuildDate.IsEmpty());
+    EXPECT_EQ(g_aboutPage.m_pszBuildDateText, buildDateText) << "the program's for its whole run";
+    EXPECT_EQ(g_pMainDialog->GetPage(PAGE_ABOUT), &g_aboutPage) << "the page table stays";
 }
 
 skyglass::simdriver::Scenario TwoAdapters() {

@@ -33,37 +33,6 @@ using skyglass::platform::automation::AppThread;
 using skyglass::platform::automation::Automation;
 using skyglass::platform::headless::TestDesktop;
 
-// The static objects as a new process has them (the test program runs many monitors).
-inline void ResetMonitorStatics() {
-    g_languageFile.Load(nullptr, nullptr);
-    CMainDialog* dialog = g_pMainDialog;
-    dialog->m_channel.Close();
-    dialog->ReleaseAdapters();
-    dialog->m_deviceDescriptions.clear();
-    dialog->m_regDomain = REG_DOMAIN_FALLBACK;
-    dialog->m_szDriverKeyPath.clear();
-    dialog->m_bShown = FALSE;
-    dialog->m_bOpenOnAbout = FALSE;
-    dialog->m_nCurrentPage = PAGE_STATUS;
-    dialog->m_stationState = 0;
-    dialog->m_hIconOk = dialog->m_hIconWeak = dialog->m_hIconNotOk = nullptr;
-    dialog->SetOsKind(0);
-    g_nIconPressedMsg = 0;
-    g_pCurrentPage = nullptr;
-    g_bAlwaysOnTop = FALSE;
-    g_bTrayMenuOpen = FALSE;
-    g_ptTrayClick = POINT{0, 0};
-    g_pendingConfig.Fill(0xFF);
-    g_bConfigLoaded = g_bWepLoaded = g_bSettingsModified = g_bModifiedAtTabChange = FALSE;
-    dialog->m_savedSecurity = SavedSecurityState{};
-    g_statusPage.m_config = DeviceConfigRecord{};
-    g_statusPage.m_wep = WepRecord{};
-    g_statusPage.m_stats = StatisticsRecord{};
-    g_statusPage.m_radioType = 0;
-    g_statusPage.m_bConfigRead = false;
-    g_linkWatch.Reset();
-}
-
 class MonitorRun : public ::testing::Test {
   protected:
     static constexpr std::uint32_t kAdapter = 0;  // the built-in scenario's adapter
@@ -85,7 +54,8 @@ class MonitorRun : public ::testing::Test {
         thread.reset();
         app.reset();
         skyglass::platform::setWindowsVersion(version);
-        ResetMonitorStatics();
+        // The static objects as a new process has them (the test program runs many monitors).
+        ResetMonitorState();
         skyglass::simdriver::resetEmbeddedDriver(scenario);
         RegisterMonitorResources();
         app.emplace();

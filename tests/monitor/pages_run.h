@@ -41,24 +41,9 @@ class PagesRun : public MonitorRun {
     }
 
   protected:
-    // The pages' objects live for the whole test program: as a new process has them.
-    static void ResetPages() {
-        g_configPage.m_config = DeviceConfigRecord();
-        g_configPage.m_strSsid.Empty();
-        g_securityPage.m_wepRecord = WepRecord();
-        g_securityPage.m_radioType = 0;
-        g_securityPage.m_nDefaultKey = 0;
-        g_securityPage.m_nLoadedLevel = 0;
-        g_securityPage.m_bEnable = 0;
-        for (auto& key : g_securityPage.m_strKey) key.Empty();
-        for (auto& key : g_strWepKey) key.Empty();
-        if (g_pMainDialog) g_pMainDialog->m_savedSecurity = SavedSecurityState();
-    }
-
     // Starts the monitor and opens the main dialog on its Status page.
     bool open(WindowsVersion version = WindowsVersion::Win2000,
               const Scenario& scenario = Scenario::builtIn()) {
-        ResetPages();
         if (!start(version, scenario)) return false;
         ui->advance(2 * kTick + kTick / 2);
         if (icons().empty() || !ui->trayDoubleClick()) return false;

@@ -375,34 +375,5 @@ TEST_F(SecurityPage, FailedWepSetStopsApplyAndKeepsTheEdits) {
     EXPECT_EQ(param("WEP_KEY_1")->text, "1111111111");
 }
 
-TEST(KeyTextToBytesTable, DigitPairsUpToTheLevelsLength) {
-    struct Case {
-        const char* text;
-        BYTE level;
-        std::vector<BYTE> field;  // all 13 bytes afterwards, from 0xEE
-    };
-    const std::vector<BYTE> e(13, 0xEE);
-    auto with = [&](std::vector<BYTE> head) {
-        std::vector<BYTE> out = e;
-        std::copy(head.begin(), head.end(), out.begin());
-        return out;
-    };
-    const Case cases[] = {
-        {"0123456789", 1, with({0x01, 0x23, 0x45, 0x67, 0x89})},
-        {"abcdefABCD", 1, with({0xAB, 0xCD, 0xEF, 0xAB, 0xCD})},
-        {"B4E2C7A9D1F38E6B2C5A7D9E1F",
-         2,
-         {0xB4, 0xE2, 0xC7, 0xA9, 0xD1, 0xF3, 0x8E, 0x6B, 0x2C, 0x5A, 0x7D, 0x9E, 0x1F}},
-        {"123", 1, with({0x12, 0x03, 0x00, 0x00, 0x00})},
-        {"1G2345", 1, with({0x01, 0x23, 0x45, 0x00, 0x00})},
-        {"0123456789", 2, with({0x01, 0x23, 0x45, 0x67, 0x89, 0, 0, 0, 0, 0, 0, 0, 0})},
-    };
-    for (const Case& c : cases) {
-        std::vector<BYTE> field = e;
-        CSecurityPage::KeyTextToBytes(c.text, c.level, field.data());
-        EXPECT_EQ(field, c.field) << c.text;
-    }
-}
-
 }  // namespace
 }  // namespace monitor_test

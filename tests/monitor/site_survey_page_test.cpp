@@ -322,7 +322,7 @@ TEST_F(SurveyRun, JoiningARowGoesToItsNetworkAndWritesItsValues) {
         EXPECT_EQ(DriverValue("ESSID"), c.ssid);
         EXPECT_EQ(DriverValue("Operating_Mode"), c.modeAfter);
         EXPECT_EQ(selectedTab(), PAGE_STATUS);
-        EXPECT_EQ(read([] { return g_pCurrentPage; }), CMonitorPage::PageAt(PAGE_STATUS));
+        EXPECT_EQ(read([] { return g_pCurrentPage; }), g_pMainDialog->GetPage(PAGE_STATUS));
         EXPECT_FALSE(read([] { return g_bConfigLoaded; })) << "older edits must not be applied";
         EXPECT_TRUE(messages().empty());
 
