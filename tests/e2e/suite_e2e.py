@@ -204,8 +204,13 @@ def case_unplug_plug(c):
 
 
 def case_two_monitors(c):
+    # The second monitor starts once the first is running, as a person starts it again.
+    # (Started in the same instant, each may rename its frame before the other searches
+    # for the title, the check's own race; one service for programs starting at once is
+    # ProgramsStartingAtOnceStartOneService's.)
     script = "wait 7000\nprint tray\n"
     a = c.monitor("first", script)
+    a.wait_for("tray add")
     b = c.monitor("second", script)
     codes = [a.finish(), b.finish()]
     shown = [p for p in (a, b) if any("tray add" in line for line in p.lines)]
