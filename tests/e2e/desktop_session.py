@@ -105,8 +105,12 @@ class Watched:
 
 
 class Desktop:
-    def __init__(self, width=1024, height=768, tray=True, session_bus=False):
+    def __init__(self, width=1024, height=768, tray=True, session_bus=False,
+                 accessibility=False, window_manager=False):
         self.width = width
+        # With accessibility the programs reach the session's accessibility bus (AT-SPI).
+        self.accessibility = accessibility
+        self.want_wm = window_manager
         # Programs see the caller's session bus only when asked: a desktop's own
         # StatusNotifierItem host would otherwise take their tray icons from this one.
         self.session_bus = session_bus
@@ -122,6 +126,8 @@ class Desktop:
     def __enter__(self):
         try:
             self._start_xvfb()
+            if self.want_wm:
+                self._start_window_manager()
             if self.want_tray:
                 self._start_tray()
         except BaseException:
@@ -185,6 +191,21 @@ class Desktop:
             raise Skip("Xvfb could not start a display: " + (" / ".join(why) or "no reason given"))
         self.display = ":" + number.decode().strip()
 
+    def _start_window_manager(self):
+        require_tools("openbox", "xprop")
+        wm = self.start("openbox", ["openbox", "--sm-disable"])
+        # Openbox announces itself on the root window once it manages the screen.
+        deadline = time.monotonic() + 15
+        while time.monotonic() < deadline:
+            if wm.proc.poll() is not None:
+                raise Failure("openbox ended at once: " + " / ".join(wm.all_lines[-3:]))
+            r = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=self.env(),
+                               capture_output=True, text=True, timeout=10)
+            if "window id" in r.stdout:
+                return
+            time.sleep(0.1)
+        raise Failure("openbox did not start managing the screen within 15s")
+
     def _start_tray(self):
         require_tools("trayer", "xdotool")
         # A tray host at the top right, 120 pixels wide, 24 high.
@@ -210,8 +231,12 @@ class Desktop:
         if not self.session_bus:
             env.pop("DBUS_SESSION_BUS_ADDRESS", None)
             env.pop("XDG_RUNTIME_DIR", None)
-        env["NO_AT_BRIDGE"] = "1"  # no accessibility bus in a throw-away session
-        env["GTK_A11Y"] = "none"
+        if not self.accessibility:
+            env["NO_AT_BRIDGE"] = "1"  # no accessibility bus in a throw-away session
+            env["GTK_A11Y"] = "none"
+        else:
+            env.pop("NO_AT_BRIDGE", None)
+            env.pop("GTK_A11Y", None)
         # GTK's settings and recent files stay in this session, not the user's.
         env["GSETTINGS_BACKEND"] = "memory"
         env["XDG_DATA_HOME"] = os.path.join(self.workdir, "data")
