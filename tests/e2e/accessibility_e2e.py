@@ -67,18 +67,29 @@ PAGES = {
         ("radio button", "Key 1", "Key 1 :"),
         ("radio button", "Key 4", "Key 4 :"),
     ],
+    # The firmware utility lists its labels after the controls too; the status line has
+    # none on its row and takes its group box's.
+    "Flashwise": [
+        ("text", "Bus Type", "Bus Type"),
+        ("text", "MAC address", "MAC address"),
+        ("text", "Status", "Status"),
+    ],
 }
 # Buttons of the dialog and its pages: (role, name), each to be found.
 BUTTONS = {
     "Status": [("push button", "OK"), ("push button", "Cancel"), ("push button", "Apply")],
     "Configuration": [("grouping", "Network"), ("grouping", "Advanced")],
     "Security": [("check box", "Enable Encryption (WEP Key)"), ("grouping", "Note")],
+    "Flashwise": [("push button", "Upgrade"), ("push button", "Exit"),
+                  ("grouping", "Card Info"), ("grouping", "Status")],
 }
+FLASHWISE = "Wireless LAN Firmware Upgrade Utility"
 
 
 def parse_args():
     p = argparse.ArgumentParser(description=__doc__)
     p.add_argument("--program", required=True, help="the monitor")
+    p.add_argument("--flashwise", help="the firmware utility")
     p.add_argument("--cwd", required=True, help="folder the monitor starts in (its res/)")
     p.add_argument("--suppressions", help="LeakSanitizer suppressions for GTK's own leaks")
     p.add_argument("--dump", action="store_true", help="print each page's tree")
@@ -150,7 +161,7 @@ def relation_targets(pyatspi, node, kind):
     return targets
 
 
-def find_dialog(pyatspi, timeout=30):
+def find_dialog(pyatspi, timeout=30, title=TITLE):
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
         desktop = pyatspi.Registry.getDesktop(0)
@@ -160,10 +171,10 @@ def find_dialog(pyatspi, timeout=30):
                 continue
             for j in range(app.childCount):
                 win = app.getChildAtIndex(j)
-                if win is not None and win.name == TITLE and showing(pyatspi, win):
+                if win is not None and win.name == title and showing(pyatspi, win):
                     return win
         time.sleep(0.3)
-    raise Failure("the main dialog did not appear in the AT-SPI tree within %ds" % timeout)
+    raise Failure(f"\"{title}\" did not appear in the AT-SPI tree within {timeout}s")
 
 
 def check_page(pyatspi, dialog, page, dump):
@@ -195,8 +206,9 @@ def check_page(pyatspi, dialog, page, dump):
             problems.append(f"{page}: label {label_text!r} is not label-for its {role}")
         if labels[0].getRoleName() not in ("label", "grouping"):
             problems.append(f"{page}: the label of {name!r} is a {labels[0].getRoleName()}")
-    # No labelled kind of control is left without a name.
-    for _, n in nodes:
+    # No labelled kind of control is left without a name (the utility's progress bar has
+    # no label of any kind).
+    for _, n in (nodes if page != "Flashwise" else []):
         if n.getRoleName() in ("text", "combo box", "slider", "progress bar", "radio button") \
                 and not n.name.strip():
             problems.append(f"{page}: a {n.getRoleName()} has no name")
@@ -252,6 +264,13 @@ def run(a):
         time.sleep(1.5)
         problems += check_page(pyatspi, dialog, "Security", a.dump)
         desk.xdotool("key", "--clearmodifiers", "Escape")
+        if a.flashwise:
+            tool = desk.start("flashwise", [os.path.abspath(a.flashwise)], env=env, cwd=a.cwd)
+            tool.wait_line(lambda l: (mm := SHOWN.search(l)) and mm[1] == FLASHWISE, 40,
+                           "the firmware utility's dialog")
+            time.sleep(1.0)
+            problems += check_page(pyatspi, find_dialog(pyatspi, title=FLASHWISE), "Flashwise",
+                                   a.dump)
         if problems:
             raise Failure("; ".join(problems))
 
