@@ -27,9 +27,25 @@ std::vector<std::string> splitList(const ControlDescription& d, const char* key)
     return out;
 }
 
+// The headings in the list's own weight, as the original's header drew them (the theme's
+// bold widened every column).
+void installListStyle() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    GtkCssProvider* provider = gtk_css_provider_new();
+    gtk_css_provider_load_from_data(
+        provider, "treeview.view.sg-list header button { font-weight: normal; }", -1, nullptr);
+    gtk_style_context_add_provider_for_screen(gdk_screen_get_default(),
+                                              GTK_STYLE_PROVIDER(provider),
+                                              GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    g_object_unref(provider);
+}
+
 }  // namespace
 
 GtkWidget* ListPeer::build() {
+    installListStyle();
     GtkWidget* scroller = gtk_scrolled_window_new(nullptr, nullptr);
     gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scroller), GTK_POLICY_AUTOMATIC,
                                    GTK_POLICY_AUTOMATIC);
@@ -37,6 +53,7 @@ GtkWidget* ListPeer::build() {
     gtk_scrolled_window_set_overlay_scrolling(GTK_SCROLLED_WINDOW(scroller), FALSE);
     gtk_scrolled_window_set_shadow_type(GTK_SCROLLED_WINDOW(scroller), GTK_SHADOW_IN);
     m_view = gtk_tree_view_new();
+    gtk_style_context_add_class(gtk_widget_get_style_context(m_view), "sg-list");
     gtk_tree_view_set_enable_search(GTK_TREE_VIEW(m_view), FALSE);
     gtk_container_add(GTK_CONTAINER(scroller), m_view);
     gtk_widget_show(m_view);
