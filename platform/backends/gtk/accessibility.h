@@ -20,6 +20,11 @@
 //
 // GUI thread only.
 
+#include <string>
+#include <vector>
+
+#include "platform/win32/win32_types.h"
+
 namespace skyglass::platform::gtkbackend {
 
 class GtkPeer;
@@ -29,15 +34,11 @@ void describeForAccessibility(GtkPeer& peer);
 
 }  // namespace skyglass::platform::gtkbackend
 
-#include <string>
-#include <vector>
-
-#include "platform/win32/win32_types.h"
-
 namespace skyglass::platform::gtkbackend::inspect {
 
-// What the accessibility tree says of the window's control: its name, its role's name
-// ("push button", "radio button", ...) and the names of what labels it.
+// For the backend's tests: what the accessibility tree says of the window's control: its
+// name, its role's name ("push button", "radio button", ...) and the names of what
+// labels it.
 struct Accessible {
     bool exists = false;
     std::string name;
