@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 
 #include "monitor/about_page_template.h"
 #include "monitor/config_page_template.h"
@@ -11,6 +12,7 @@
 #include "monitor/status_page_template.h"
 #include "platform/afx/cframewnd.h"
 #include "platform/afx/resources.h"
+#include "platform/gdi/icons.h"
 #include "platform/windowing/window_styles.h"
 #include "resources/resources.h"
 
@@ -89,6 +91,10 @@ void RegisterMonitorResources() {
     table.addString(ID_INDICATOR_NUM, "NUM");
     table.addString(ID_INDICATOR_SCRL, "SCRL");
 
+    // What the tray icons mean, for a person at the console.
+    skyglass::platform::gdi::setIconLabel(std::to_string(IDI_TRAY_OK), "ok");
+    skyglass::platform::gdi::setIconLabel(std::to_string(IDI_TRAY_WEAK), "weak");
+    skyglass::platform::gdi::setIconLabel(std::to_string(IDI_TRAY_NOTOK), "not ok");
     for (UINT id : {IDR_MAINFRAME, IDI_TRAY_WEAK, IDI_TRAY_OK, IDI_TRAY_NOTOK})
         table.addIcon(id, asBytes(skyglass::resources::find(Program::Monitor, Kind::Icon,
                                                             static_cast<int>(id))));

@@ -18,15 +18,10 @@
 include(GNUInstallDirs)
 set(SKYGLASS_DATA_SUBDIR ${CMAKE_INSTALL_DATADIR}/skyglass)
 
-set(skyglass_programs)
-foreach(program skyglass flashwise setup wlansim skyreg)
-  if(TARGET ${program})
-    list(APPEND skyglass_programs ${program})
-  endif()
-endforeach()
+set(skyglass_programs skyglass flashwise setup wlansim skyreg)
 install(TARGETS ${skyglass_programs} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # Where backend_module.cpp looks: <program folder>/../<libdir>/skyglass.
-if(TARGET skyglass_backend_gtk)
+if(SKYGLASS_GTK)
   install(TARGETS skyglass_backend_gtk LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/skyglass)
 endif()
 
@@ -37,13 +32,7 @@ install(FILES
   ${PROJECT_SOURCE_DIR}/resources/tray_notok_166.ico
   DESTINATION ${SKYGLASS_DATA_SUBDIR}/res)
 
-set(skyglass_entries)
-if(TARGET skyglass)
-  list(APPEND skyglass_entries skyglass)
-endif()
-if(TARGET flashwise)
-  list(APPEND skyglass_entries flashwise)
-endif()
+set(skyglass_entries skyglass flashwise)
 
 # The icons, drawn from the same shapes as the programs' own icons at each theme size.
 find_package(Python3 COMPONENTS Interpreter)

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/win32/registry.h"
+#include "platform/win32/text.h"
 #include "platform/win32/version.h"
 #include "w32n/transport.h"
 #include "w32n/w32n.h"
@@ -98,21 +99,10 @@ std::optional<WepKey> parseHexKey(const std::string& text, std::size_t bytes) {
     if (text.size() != bytes * 2) return std::nullopt;
     WepKey key{};
     for (std::size_t i = 0; i < bytes; ++i) {
-        unsigned v = 0;
-        for (std::size_t j = 0; j < 2; ++j) {
-            char c = text[2 * i + j];
-            unsigned d;
-            if (c >= '0' && c <= '9')
-                d = static_cast<unsigned>(c - '0');
-            else if (c >= 'a' && c <= 'f')
-                d = static_cast<unsigned>(c - 'a' + 10);
-            else if (c >= 'A' && c <= 'F')
-                d = static_cast<unsigned>(c - 'A' + 10);
-            else
-                return std::nullopt;
-            v = v * 16 + d;
-        }
-        key[i] = static_cast<std::uint8_t>(v);
+        const int high = platform::hexDigitValue(text[2 * i]);
+        const int low = platform::hexDigitValue(text[2 * i + 1]);
+        if (high < 0 || low < 0) return std::nullopt;
+        key[i] = static_cast<std::uint8_t>(high * 16 + low);
     }
     return key;
 }
@@ -154,13 +144,7 @@ std::vector<Value> parameterValues(const DriverParams& p) {
 }  // namespace
 
 std::string hexKey(const WepKey& key, std::size_t bytes) {
-    std::string out;
-    char pair[3];
-    for (std::size_t i = 0; i < bytes && i < key.size(); ++i) {
-        std::snprintf(pair, sizeof(pair), "%02X", key[i]);
-        out += pair;
-    }
-    return out;
+    return platform::hexBytes(key.data(), std::min(bytes, key.size()));
 }
 
 std::string networkCardsPath() {

@@ -44,7 +44,11 @@ class EmbeddedTransport : public w32n::Transport {
 }  // namespace
 
 SimDriver& embeddedDriver() {
-    static SimDriver* driver = new SimDriver();  // outlives every static user
+    static SimDriver* driver = [] {
+        auto* d = new SimDriver();  // outlives every static user
+        d->setLogKeepsKeys(true);   // the program holds the keys anyway
+        return d;
+    }();
     return *driver;
 }
 

@@ -7,6 +7,7 @@
 #include "platform/win32/clock.h"
 #include "platform/win32/state_root.h"
 #include "platform/win32/sync.h"
+#include "platform/win32/text.h"
 #include "simdriver/driver_registry.h"
 #include "simdriver/oids.h"
 #include "w32n/status.h"
@@ -16,19 +17,12 @@ namespace skyglass::simdriver {
 namespace {
 
 using namespace skyglass::w32n;
+using skyglass::platform::equalsNoCase;
 
 std::uint64_t nowMs() {
     return platform::Clock::instance().now();
 }
 
-bool equalsNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
 
 }  // namespace
 
@@ -40,6 +34,7 @@ std::optional<Fault::Kind> parseFaultKind(std::string_view t) {
     if (t == "value") return Fault::Kind::kValue;
     if (t == "delay") return Fault::Kind::kDelay;
     if (t == "drop") return Fault::Kind::kDrop;
+    if (t == "fail-filled") return Fault::Kind::kFailFilled;
     return std::nullopt;
 }
 
@@ -59,11 +54,13 @@ std::string faultKindName(Fault::Kind kind) {
             return "delay";
         case Fault::Kind::kDrop:
             return "drop";
+        case Fault::Kind::kFailFilled:
+            return "fail-filled";
     }
     return "?";
 }
 
-std::string formatLogEntry(const LogEntry& e) {
+std::string formatLogEntry(const LogEntry& e, bool bytes, bool keys) {
     char line[256];
     if (e.what == "open") {
         std::snprintf(line, sizeof(line), "%10llu ms  client %u  open  %-24s -> %s",
@@ -79,7 +76,26 @@ std::string formatLogEntry(const LogEntry& e) {
             static_cast<unsigned long long>(e.timeMs), e.client, e.what.c_str(), e.adapter,
             oid::name(e.oid).c_str(), e.length, e.status, e.bytesDone);
     }
-    return line;
+    std::string out = line;
+    if (!bytes || e.bytes.empty()) return out;
+    // Hex, 16 bytes a line, below the request.
+    static const char kHex[] = "0123456789ABCDEF";
+    for (std::size_t i = 0; i < e.bytes.size(); ++i) {
+        if (i % 16 == 0) {
+            char offset[24];
+            std::snprintf(offset, sizeof offset, "\n            %04zx ", i);
+            out += offset;
+        }
+        const bool key = e.oid == oid::kWep && i >= 5;
+        if (key && (e.keysMasked || !keys)) {
+            out += " **";
+        } else {
+            out += ' ';
+            out += kHex[e.bytes[i] >> 4];
+            out += kHex[e.bytes[i] & 15];
+        }
+    }
+    return out;
 }
 
 SimDriver::SimDriver() {
@@ -167,8 +183,27 @@ SimAdapter* SimDriver::findLocked(std::uint32_t index) const {
 }
 
 void SimDriver::appendLog(LogEntry entry) {
+    if (entry.bytes.size() > kLogBytes) entry.bytes.resize(kLogBytes);
+    if (entry.oid == oid::kWep && !m_logKeepsKeys && entry.bytes.size() > 5) {
+        std::fill(entry.bytes.begin() + 5, entry.bytes.end(), std::uint8_t{0});
+        entry.keysMasked = true;
+    }
     m_log.push_back(std::move(entry));
     while (m_log.size() > kMaxLog) m_log.pop_front();
+    if (m_log.size() > kLogBytesEntries) {
+        auto& old = m_log[m_log.size() - kLogBytesEntries - 1].bytes;
+        std::vector<std::uint8_t>().swap(old);
+    }
+}
+
+void SimDriver::setLogKeepsKeys(bool keep) {
+    std::lock_guard lk(m_mutex);
+    m_logKeepsKeys = keep;
+}
+
+bool SimDriver::logKeepsKeys() const {
+    std::lock_guard lk(m_mutex);
+    return m_logKeepsKeys;
 }
 
 std::uint32_t SimDriver::open(std::string_view deviceName, std::uint32_t client,
@@ -246,9 +281,11 @@ Reply SimDriver::request(std::uint32_t client, std::uint32_t handle, std::uint32
     entry.what = type == 1 ? "set" : "query";
     entry.oid = which;
     entry.length = length;
+    if (type == 1 && data) entry.bytes.assign(data, data + std::min<std::size_t>(length, kLogBytes));
     auto finish = [&](Reply r) {
         entry.status = r.status;
         entry.bytesDone = r.bytesDone;
+        if (type == 0) entry.bytes.assign(r.data.begin(), r.data.end());
         appendLog(entry);
         return r;
     };
@@ -342,6 +379,12 @@ Reply SimDriver::request(std::uint32_t client, std::uint32_t handle, std::uint32
     }
     if (type == 1) r.data.clear();
     if (r.data.size() > length) r.data.resize(length);
+    if (r.status == kOk && haveFault && fault.kind == Fault::Kind::kFailFilled) {
+        // A program must look at the result, not at what the request wrote.
+        r.status = fault.count.value_or(kGeneralFailure);
+        if (r.status == kOk) r.status = kGeneralFailure;
+        return finish(r);
+    }
     if (r.status != kOk) r.data.clear();
     if (type == 0 && which == oid::kBssList && r.status == kOk) adapter->noteBssListShown(r.data);
     return finish(r);

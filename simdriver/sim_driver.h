@@ -39,6 +39,8 @@ struct Fault {
         kValue,  // the reply is `bytes` instead of the record
         kDelay,  // the request completes `count` ms later on the clock (at most kMaxDelayMs)
         kDrop,   // the connection drops without an answer (in process: handles die)
+        kFailFilled,  // fails with status `count` (default kGeneralFailure), yet the
+                      // buffer and the count are filled as for a success
     };
     Kind kind = Kind::kFail;
     std::uint32_t oid = 0;
@@ -59,8 +61,17 @@ struct LogEntry {
     std::uint32_t status = 0;
     std::uint32_t bytesDone = 0;
     std::string device;  // for "open"
+    // The request's buffer: what a set carried, what a query's answer wrote (the first
+    // kLogBytes of it; kept for the latest kLogBytesEntries requests). A WEP record's
+    // key bytes are zeroed here unless the driver keeps keys (keysMasked then false).
+    std::vector<std::uint8_t> bytes;
+    bool keysMasked = false;
 };
-std::string formatLogEntry(const LogEntry& entry);
+inline constexpr std::size_t kLogBytes = 600;
+inline constexpr std::size_t kLogBytesEntries = 500;
+// One log line; with `bytes`, the buffer follows as hex ("** " for each masked key byte,
+// and for every key byte unless `keys`).
+std::string formatLogEntry(const LogEntry& entry, bool bytes = false, bool keys = false);
 
 // What `wlansim state` prints and tests look at.
 struct AdapterStatus {
@@ -130,6 +141,10 @@ class SimDriver {
     std::optional<AdapterStatus> status(std::uint32_t index) const;
 
     std::vector<LogEntry> log() const;
+    // Whether the log keeps a WEP record's key bytes (an in-process driver, where the
+    // program holds them anyway); a service never does.
+    void setLogKeepsKeys(bool keep);
+    bool logKeepsKeys() const;
     void clearLog();
     static constexpr std::size_t kMaxLog = 20000;
 
@@ -157,6 +172,7 @@ class SimDriver {
     bool m_started = false;
     std::string m_startedRoot;
     std::deque<LogEntry> m_log;
+    bool m_logKeepsKeys = false;
 };
 
 }  // namespace skyglass::simdriver

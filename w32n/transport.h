@@ -57,7 +57,7 @@ class Transport {
 
 using TransportFactory = std::function<std::shared_ptr<Transport>()>;
 
-// Registers the in-process driver's factory (step 2 above). Replaces an earlier one.
+// Registers the in-process driver's factory (steps 0 and 3 above). Replaces an earlier one.
 void setEmbeddedTransportFactory(TransportFactory factory);
 bool hasEmbeddedTransportFactory();
 

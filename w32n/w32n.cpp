@@ -198,9 +198,29 @@ void W32N_CloseAdapter(HANDLE adapter) {
     open.transport->close(open.handle);
 }
 
+namespace {
+// The request and completion blocks as the program handed them over, for the call log.
+std::string blocksOnEntry(const W32N_REQUEST& r, const OVERLAPPED* o) {
+    std::string out = "request block: type " + std::to_string(r.RequestType) + ", OID " +
+                      hex(r.Oid) + ", buffer " + (r.InformationBuffer ? "set" : "null") +
+                      ", length " + std::to_string(r.InformationBufferLength) + ", written " +
+                      std::to_string(r.BytesWrittenOrRead) + ", needed " +
+                      std::to_string(r.BytesNeeded) + "; completion block: ";
+    if (!o) return out + "none";
+    out += "offset " + std::to_string(o->Offset) + ", offset high " +
+           std::to_string(o->OffsetHigh) + ", event ";
+    bool manual = false, signalled = false;
+    if (!o->hEvent) return out + "none";
+    if (!::describeEvent(o->hEvent, &manual, &signalled))
+        return out + "not an event";
+    return out + (manual ? "manual-reset" : "auto-reset") + (signalled ? " signalled" : " not signalled");
+}
+}  // namespace
+
 DWORD W32N_MakeNdisRequest(HANDLE adapter, PW32N_REQUEST request, LPOVERLAPPED overlapped,
                            BOOL /*sync: every request completes before the call returns*/) {
     if (!request) return kInvalidParameter;
+    std::string blocks = blocksOnEntry(*request, overlapped);
     request->BytesWrittenOrRead = 0;
     request->BytesNeeded = 0;
     DWORD status = kOk;
@@ -239,7 +259,8 @@ DWORD W32N_MakeNdisRequest(HANDLE adapter, PW32N_REQUEST request, LPOVERLAPPED o
         hex(request->Oid) + ", " + std::to_string(request->InformationBufferLength) +
         " bytes) -> " + std::to_string(status) + " (" +
         std::to_string(request->BytesWrittenOrRead) + " done, " +
-        std::to_string(request->BytesNeeded) + " needed)");
+        std::to_string(request->BytesNeeded) + " needed)",
+        std::move(blocks));
     if (overlapped) {
         overlapped->Internal = status;
         overlapped->InternalHigh = request->BytesWrittenOrRead;

@@ -1,8 +1,10 @@
 #include "platform/afx/cdialog.h"
 
 #include "platform/afx/cwinapp.h"
+#include "platform/afx/framework_start.h"
 #include "platform/afx/resources.h"
-#include "platform/windowing/window_internal.h"
+#include "platform/windowing/framework_access.h"
+#include "platform/windowing/window_record.h"
 
 using namespace skyglass::platform;
 
@@ -34,6 +36,7 @@ const DialogTemplate* CDialog::FindTemplate() const {
 }
 
 BOOL CDialog::CreateFromTemplate(const DialogTemplate& dialog, HWND owner, bool modal) {
+    startFramework();
     HWND h = createDialogWindow(dialog, owner, this, 0, modal);
     if (!h) {
         m_hWnd = nullptr;

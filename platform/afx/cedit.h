@@ -1,10 +1,10 @@
 #pragma once
 // CEdit: the framework's class of the control whose window procedure and
-// state live in platform/windowing/edit_control.h; it only sends messages to its window,
+// state live in platform/controls/edit_control.h; it only sends messages to its window,
 // so an attached program object and a stand-in behave the same.
 
 #include "platform/afx/cwnd.h"
-#include "platform/windowing/edit_control.h"
+#include "platform/controls/edit_control.h"
 
 class CEdit : public CWnd {
   public:

@@ -1,12 +1,12 @@
 #pragma once
 // CListCtrl: the framework's class of the control whose window procedure and
-// state live in platform/windowing/list_view_control.h; it only sends messages to its window,
+// state live in platform/controls/list_view_control.h; it only sends messages to its window,
 // so an attached program object and a stand-in behave the same.
 
 #include "platform/afx/collections.h"
 #include "platform/afx/cstring.h"
 #include "platform/afx/cwnd.h"
-#include "platform/windowing/list_view_control.h"
+#include "platform/controls/list_view_control.h"
 
 class CListCtrl : public CWnd {
   public:

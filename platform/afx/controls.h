@@ -11,5 +11,5 @@
 #include "platform/afx/cstatic.h"
 #include "platform/afx/ctabctrl.h"
 #include "platform/afx/data_exchange_functions.h"
-#include "platform/windowing/custom_draw.h"
+#include "platform/controls/custom_draw.h"
 #include "platform/windowing/owner_draw.h"

@@ -1,10 +1,10 @@
 #pragma once
 // CProgressCtrl: the framework's class of the control whose window procedure and
-// state live in platform/windowing/progress_control.h; it only sends messages to its window,
+// state live in platform/controls/progress_control.h; it only sends messages to its window,
 // so an attached program object and a stand-in behave the same.
 
 #include "platform/afx/cwnd.h"
-#include "platform/windowing/progress_control.h"
+#include "platform/controls/progress_control.h"
 
 class CProgressCtrl : public CWnd {
   public:

@@ -1,10 +1,10 @@
 #pragma once
 // CSliderCtrl: the framework's class of the control whose window procedure and
-// state live in platform/windowing/slider_control.h; it only sends messages to its window,
+// state live in platform/controls/slider_control.h; it only sends messages to its window,
 // so an attached program object and a stand-in behave the same.
 
 #include "platform/afx/cwnd.h"
-#include "platform/windowing/slider_control.h"
+#include "platform/controls/slider_control.h"
 
 class CSliderCtrl : public CWnd {
   public:

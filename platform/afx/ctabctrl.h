@@ -1,11 +1,11 @@
 #pragma once
 // CTabCtrl: the framework's class of the control whose window procedure and
-// state live in platform/windowing/tab_control.h; it only sends messages to its window,
+// state live in platform/controls/tab_control.h; it only sends messages to its window,
 // so an attached program object and a stand-in behave the same.
 
 #include "platform/afx/cstring.h"
 #include "platform/afx/cwnd.h"
-#include "platform/windowing/tab_control.h"
+#include "platform/controls/tab_control.h"
 
 class CTabCtrl : public CWnd {
   public:

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "platform/afx/doc_view.h"
+#include "platform/afx/framework_start.h"
 #include "platform/afx/resources.h"
 #include "platform/win32/layer_options.h"
 #include "platform/win32/profile.h"
@@ -13,7 +14,6 @@
 #include "platform/win32/sync.h"
 #include "platform/windowing/application_probe.h"
 #include "platform/windowing/backend.h"
-#include "platform/windowing/window_internal.h"
 
 namespace {
 
@@ -358,6 +358,7 @@ void AfxPostQuitMessage(int exitCode) {
 }
 
 int AfxWinMain(int argc, char** argv) {
+    skyglass::platform::startFramework();
     std::string error;
     if (!skyglass::platform::applyLayerOptions(argc, argv, &error)) {
         std::fprintf(stderr, "%s\n", error.c_str());

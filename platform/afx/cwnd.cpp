@@ -7,10 +7,12 @@
 #include "platform/afx/cmenu.h"
 #include "platform/afx/cwinapp.h"
 #include "platform/afx/data_exchange.h"
+#include "platform/afx/framework_start.h"
 #include "platform/afx/resources.h"
 #include "platform/afx/stand_in_objects.h"
 #include "platform/win32/sync.h"
-#include "platform/windowing/window_internal.h"
+#include "platform/windowing/framework_access.h"
+#include "platform/windowing/window_record.h"
 
 using namespace skyglass::platform;
 
@@ -154,6 +156,7 @@ BOOL CWnd::CreateEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
         PostNcDestroy();
         return FALSE;
     }
+    startFramework();
     attachOnCreate(this);
     HWND h = ::CreateWindowExA(cs.dwExStyle, cs.lpszClass, cs.lpszName,
                                static_cast<DWORD>(cs.style), cs.x, cs.y, cs.cx, cs.cy,

@@ -1,7 +1,12 @@
 #include "platform/afx/resources.h"
 
 #include <cctype>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <mutex>
 
 #include "platform/gdi/icons.h"
@@ -30,6 +35,28 @@ bool installLookup() {
         return std::as_bytes(data);
     });
     return true;
+}
+
+// A resource replaced from a file: $SKYGLASS_RESOURCE_DIR/<type>-<name> (type and name
+// as registered, lower case: "gif-180", "icon-165", "bitmap-130"), so a program can be
+// run on other pictures. Files above 4 MB are not taken.
+std::vector<std::uint8_t> replacedOr(std::string type, std::string name,
+                                     std::span<const std::uint8_t> data) {
+    const char* dir = std::getenv("SKYGLASS_RESOURCE_DIR");
+    if (!dir || !*dir) return {data.begin(), data.end()};
+    std::string file = type + "-" + name;
+    for (char& c : file) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::filesystem::path path = std::filesystem::path(dir) / file;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec) ||
+        std::filesystem::file_size(path, ec) > (4u << 20) || ec)
+        return {data.begin(), data.end()};
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+    if (!in.good() && !in.eof()) return {data.begin(), data.end()};
+    std::fprintf(stderr, "resource %s %s taken from %s\n", type.c_str(), name.c_str(),
+                 path.c_str());
+    return bytes;
 }
 
 }  // namespace
@@ -64,21 +91,21 @@ void ResourceTable::addString(UINT id, std::string text) {
 }
 
 void ResourceTable::addIcon(UINT id, std::span<const std::uint8_t> icoFile) {
-    m_data[Key{keyOf(RT_GROUP_ICON), idKey(id)}] = {icoFile.begin(), icoFile.end()};
+    m_data[Key{keyOf(RT_GROUP_ICON), idKey(id)}] = replacedOr("icon", std::to_string(id), icoFile);
 }
 
 void ResourceTable::addBitmap(UINT id, std::span<const std::uint8_t> bmpFile) {
-    m_data[Key{keyOf(RT_BITMAP), idKey(id)}] = {bmpFile.begin(), bmpFile.end()};
+    m_data[Key{keyOf(RT_BITMAP), idKey(id)}] = replacedOr("bitmap", std::to_string(id), bmpFile);
 }
 
 void ResourceTable::addCustom(const std::string& type, UINT id,
                               std::span<const std::uint8_t> data) {
-    m_data[Key{keyOf(type.c_str()), idKey(id)}] = {data.begin(), data.end()};
+    m_data[Key{keyOf(type.c_str()), idKey(id)}] = replacedOr(type, std::to_string(id), data);
 }
 
 void ResourceTable::addCustom(const std::string& type, const std::string& name,
                               std::span<const std::uint8_t> data) {
-    m_data[Key{keyOf(type.c_str()), keyOf(name.c_str())}] = {data.begin(), data.end()};
+    m_data[Key{keyOf(type.c_str()), keyOf(name.c_str())}] = replacedOr(type, name, data);
 }
 
 void ResourceTable::setVersion(VersionInfo info) {

@@ -67,6 +67,32 @@ HWND findBelow(HWND parent, int id) {
     return nullptr;
 }
 
+// Where a control sits in its dialog: "du=X,Y,WxH px=X,Y,WxH", dialog units from the
+// pixels by the dialog's base units (each edge was converted on its own, rounding down,
+// so the smallest unit count that gives the pixel is the template's).
+std::string geometryText(const WindowRecord& r) {
+    SIZE base{0, 0};
+    for (const WindowRecord* p = readWindowRecord(r.parent); p && !base.cx;
+         p = readWindowRecord(p->parent))
+        if (p->isDialog) base = p->baseUnits;
+    const RECT& px = r.rect;
+    auto size = [](LONG l, LONG t, LONG rr, LONG b) {
+        return std::to_string(l) + "," + std::to_string(t) + "," + std::to_string(rr - l) + "x" +
+               std::to_string(b - t);
+    };
+    std::string out;
+    if (base.cx > 0 && base.cy > 0) {
+        auto units = [](LONG v, LONG b, LONG per) {
+            long long n = static_cast<long long>(v) * per;
+            return static_cast<LONG>(n >= 0 ? (n + b - 1) / b : -((-n) / b));
+        };
+        out = "du=" + size(units(px.left, base.cx, 4), units(px.top, base.cy, 8),
+                           units(px.right, base.cx, 4), units(px.bottom, base.cy, 8)) +
+              " ";
+    }
+    return out + "px=" + size(px.left, px.top, px.right, px.bottom);
+}
+
 std::string fieldLine(HWND h, int depth) {
     const WindowRecord* r = readWindowRecord(h);
     if (!r) return {};
@@ -106,6 +132,7 @@ std::string fieldLine(HWND h, int depth) {
         line += " rows " + std::to_string(d.rows.size());
     }
     for (const auto& [k, v] : d.extra) line += " " + k + "=" + v;
+    line += " " + geometryText(*r);
     return line;
 }
 
@@ -161,8 +188,16 @@ void Automation::waitIdle() {
     }
     Clock::Ms at = clock().now();
     std::unique_lock lk(clock().mutex());
-    clock().waitUntil(
-        lk, [&] { return threadIsIdle(m_thread, at); }, Clock::kForever);
+    const std::uint64_t posted = threadPostedCount(m_thread);
+    const Clock::Ms limit = m_busyLimit ? at + m_busyLimit : Clock::kForever;
+    bool done = clock().waitUntil(
+        lk,
+        [&] {
+            return threadIsIdle(m_thread, at) ||
+                   (m_takeBusyLoops && threadHasPumped(m_thread, posted));
+        },
+        limit);
+    if (!done) m_stuck = true;
 }
 
 void Automation::advance(Clock::Ms ms) {
@@ -191,7 +226,7 @@ Clock::Ms Automation::now() const {
 }
 
 void Automation::onUiThread(const std::function<void()>& fn) const {
-    if (!runOnThread(m_thread, fn) && m_thread != GetCurrentThreadId()) {
+    if (!runOnThread(m_thread, fn, m_takeBusyLoops) && m_thread != GetCurrentThreadId()) {
         // The UI thread has ended: read what is left from here.
         fn();
     }

@@ -45,8 +45,16 @@ class Automation {
 
     DWORD uiThread() const;
 
-    // Waiting.
+    // Waiting. waitIdle returns when the UI thread is idle; with busy loops taken
+    // (setTakeBusyLoops), also when a loop of the thread that drains its queue
+    // (PumpMessages between sleeps) has taken and handled everything posted so far, as a
+    // person's input would be taken there. With a busy limit, a wait that lasts longer
+    // on the program's clock gives up and marks the automation stuck().
     void waitIdle();
+    void setTakeBusyLoops(bool take) { m_takeBusyLoops = take; }
+    void setBusyLimit(Clock::Ms ms) { m_busyLimit = ms; }
+    bool stuck() const { return m_stuck; }
+    void clearStuck() { m_stuck = false; }
     void advance(Clock::Ms ms);
     Clock::Ms now() const;
 
@@ -113,6 +121,9 @@ class Automation {
   private:
     bool afterAction(bool posted);
     DWORD m_thread;
+    bool m_takeBusyLoops = false;
+    Clock::Ms m_busyLimit = 0;  // 0: wait as long as it takes
+    bool m_stuck = false;
 };
 
 // The application run on its own thread (made with CreateThread, so it takes part in

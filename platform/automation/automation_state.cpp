@@ -1,5 +1,6 @@
 #include "platform/automation/automation_state.h"
 
+#include <atomic>
 #include <cstdio>
 #include <deque>
 #include <mutex>
@@ -59,6 +60,18 @@ void setConsoleOutput(std::FILE* stream) {
     g_output = stream;
 }
 
+namespace {
+std::atomic<bool> g_controlTrace{false};
+}  // namespace
+
+void setControlTrace(bool on) {
+    g_controlTrace = on;
+}
+
+bool controlTrace() {
+    return g_controlTrace;
+}
+
 POINT cursor() {
     std::lock_guard lk(g_mutex);
     return g_cursor;
@@ -116,6 +129,16 @@ void clearAnswers() {
     g_fileAnswers.clear();
 }
 
+std::string fileDialogText(const FileDialogRequest& request) {
+    std::string filters;
+    for (const auto& [description, patterns] : request.filters)
+        filters += (filters.empty() ? "" : "|") + description + "|" + patterns;
+    char flags[16];
+    std::snprintf(flags, sizeof flags, "0x%08X", static_cast<unsigned>(request.flags));
+    return std::string(request.open ? "open" : "save") + " file dialog " + quoted(request.title) +
+           " filters " + quoted(filters) + " flags " + flags;
+}
+
 void installAnswerHooks() {
     {
         setMessageBoxHook([](const MessageBoxRecord& box) -> std::optional<int> {
@@ -131,12 +154,11 @@ void installAnswerHooks() {
         setFileDialogHook([](const FileDialogRequest& request) -> std::optional<FileDialogAnswer> {
             auto answer = takeFileDialogAnswer();
             if (!answer) return std::nullopt;
-            std::string kind = request.open ? "open" : "save";
             if (!*answer) {
-                consoleLine(kind + " file dialog " + quoted(request.title) + ": cancelled");
+                consoleLine(fileDialogText(request) + ": cancelled");
                 return FileDialogAnswer{true, {}};
             }
-            consoleLine(kind + " file dialog " + quoted(request.title) + ": " + quoted(**answer));
+            consoleLine(fileDialogText(request) + ": " + quoted(**answer));
             return FileDialogAnswer{false, **answer};
         });
     }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/win32/win32_types.h"
+#include "platform/windowing/backend.h"
 
 namespace skyglass::platform::automation {
 
@@ -22,6 +23,10 @@ std::vector<std::string> consoleLines();
 void clearConsoleLines();
 // Prints the console view to `stream` from now on (null: stop printing).
 void setConsoleOutput(std::FILE* stream);
+
+// The console view's control trace (--trace-controls, `trace controls on|off`).
+void setControlTrace(bool on);
+bool controlTrace();
 
 POINT cursor();
 void setCursor(POINT point);
@@ -40,5 +45,9 @@ std::optional<std::optional<std::string>> takeFileDialogAnswer();
 void clearAnswers();
 // Installs the layer hooks that consult the queues (again: replaces other hooks).
 void installAnswerHooks();
+
+// How the console view names a file dialog: `open file dialog "Open" filters
+// "Firmware Image Files (*.rom)|*.rom|All Files (*.*)|*.*" flags 0x00081804`.
+std::string fileDialogText(const FileDialogRequest& request);
 
 }  // namespace skyglass::platform::automation

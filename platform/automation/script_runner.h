@@ -15,6 +15,7 @@ namespace skyglass::platform::automation {
 struct ScriptCommand {
     int line = 0;
     std::vector<std::string> words;  // the command word first; quotes removed
+    bool during = false;  // "during STEP": delivered inside a busy loop that pumps the queue
 };
 
 // Splits a script into commands; false with "LINE: message" in `error` for a bad line

@@ -1,5 +1,7 @@
 #include "platform/gdi/icons.h"
 
+#include <map>
+
 #include <cstdio>
 #include <filesystem>
 #include <vector>
@@ -85,6 +87,26 @@ std::string iconName(HICON icon) {
 void setIconName(HICON icon, std::string name) {
     std::lock_guard lk(tableMutex());
     if (auto object = findAs<IconObject>(icon, ObjectKind::Icon)) object->name = std::move(name);
+}
+
+namespace {
+std::map<std::string, std::string>& iconLabels() {
+    static std::map<std::string, std::string> labels;  // guarded by tableMutex()
+    return labels;
+}
+}  // namespace
+
+void setIconLabel(const std::string& name, std::string label) {
+    std::lock_guard lk(tableMutex());
+    iconLabels()[name] = std::move(label);
+}
+
+std::string iconLabel(HICON icon) {
+    std::lock_guard lk(tableMutex());
+    auto object = findAs<IconObject>(icon, ObjectKind::Icon);
+    if (!object) return {};
+    auto it = iconLabels().find(object->name);
+    return it == iconLabels().end() ? std::string() : it->second;
 }
 
 std::string resourceNameText(LPCSTR name) {

@@ -44,6 +44,10 @@ HICON iconFromBytes(const void* data, std::size_t size, int preferredSize = kSys
 // "file:" and the path it was loaded from, or empty when it was made from bytes alone.
 std::string iconName(HICON icon);
 void setIconName(HICON icon, std::string name);
+// What an icon means to a person at the console ("ok", "weak", "not ok"), by the name
+// iconName gives it; a program says so for its own icons. Empty when none was given.
+void setIconLabel(const std::string& name, std::string label);
+std::string iconLabel(HICON icon);
 // A resource's name as iconName gives it: the number of an id, else the name itself.
 std::string resourceNameText(LPCSTR name);
 

@@ -16,10 +16,10 @@ CallLog& log() {
 }
 }  // namespace
 
-void logDriverCall(std::string text) {
+void logDriverCall(std::string text, std::string blocks) {
     Clock::Ms at = Clock::instance().now();
     std::lock_guard lk(log().mutex);
-    log().calls.push_back(DriverCall{at, std::move(text)});
+    log().calls.push_back(DriverCall{at, std::move(text), std::move(blocks)});
     while (log().calls.size() > kMaxCalls) log().calls.pop_front();
 }
 

@@ -18,11 +18,12 @@ namespace skyglass::platform {
 struct DriverCall {
     Clock::Ms at = 0;
     std::string text;
+    std::string blocks;  // the call's request and completion blocks on entry, if it has them
 };
 
 inline constexpr std::size_t kMaxCalls = 4096;
 
-void logDriverCall(std::string text);
+void logDriverCall(std::string text, std::string blocks = {});
 std::vector<DriverCall> driverCalls();
 void clearDriverCalls();
 

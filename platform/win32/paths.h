@@ -24,6 +24,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/win32/text.h"
 #include "platform/win32/win32_types.h"
 
 namespace skyglass::platform {
@@ -66,9 +67,6 @@ std::filesystem::path mapPath(std::string_view winPath);
 
 // True when `name` holds a folder part (a separator or a drive prefix).
 bool hasFolderPart(std::string_view name);
-
-// ASCII case-insensitive equality, as names are compared.
-bool equalsNoCase(std::string_view a, std::string_view b);
 
 }  // namespace skyglass::platform
 

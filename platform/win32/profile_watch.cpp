@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <vector>
 
+#include "platform/win32/text.h"
+
 namespace fs = std::filesystem;
 
 namespace skyglass::platform {
@@ -17,13 +19,6 @@ constexpr std::uint32_t kFolderEvents = IN_CREATE | IN_DELETE | IN_MOVED_FROM | 
                                         IN_MOVE_SELF;
 // The programs use a handful of names; past this many, start afresh (drops every watch).
 constexpr std::size_t kMaxNames = 64;
-
-std::string lowerCase(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
 
 }  // namespace
 

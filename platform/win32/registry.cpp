@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "platform/win32/registry_store.h"
+#include "platform/win32/text.h"
 
 using skyglass::platform::RegistryStore;
 using skyglass::platform::RegKeyRef;
@@ -256,17 +257,6 @@ namespace skyglass::platform::registry {
 
 namespace {
 
-char upper(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-bool equalNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (upper(a[i]) != upper(b[i])) return false;
-    return true;
-}
-
 // Closes the key when the helper is done with it.
 class KeyCloser {
   public:
@@ -326,7 +316,7 @@ bool splitRootPath(const std::string& path, HKEY* root, std::string* subKey) {
     const std::size_t cut = path.find('\\');
     const std::string_view first = std::string_view(path).substr(0, cut);
     for (const auto& entry : kNames) {
-        if (equalNoCase(first, entry.name) || equalNoCase(first, entry.shortName)) {
+        if (equalsNoCase(first, entry.name) || equalsNoCase(first, entry.shortName)) {
             *root = entry.handle;
             std::size_t rest = cut == std::string::npos ? path.size() : cut;
             while (rest < path.size() && path[rest] == '\\') ++rest;

@@ -19,6 +19,7 @@ public:
         if (!m_manual) m_signaled = false;
     }
     void set(bool on) { m_signaled = on; }
+    bool manual() const { return m_manual; }
 
 private:
     bool m_manual;
@@ -132,6 +133,10 @@ DWORD GetCurrentThreadId() {
     return t_threadId;
 }
 
+namespace {
+SleepCalls g_sleepCalls;  // guarded by Clock::mutex()
+}  // namespace
+
 void Sleep(DWORD milliseconds) {
     auto& clock = Clock::instance();
     if (milliseconds == 0 && !clock.isTest()) {
@@ -140,8 +145,29 @@ void Sleep(DWORD milliseconds) {
     }
     Clock::Ms deadline =
         milliseconds == INFINITE ? Clock::kForever : clock.deadlineAfter(milliseconds);
+    const DWORD self = GetCurrentThreadId();
     std::unique_lock lk(clock.mutex());
-    clock.waitUntil(lk, [] { return false; }, deadline);
+    const SleepCalls calls = g_sleepCalls;
+    auto pending = [&] { return calls.pending && calls.pending(self); };
+    while (clock.waitUntil(lk, pending, deadline)) {
+        lk.unlock();
+        calls.serve(self);
+        lk.lock();
+    }
+}
+
+bool describeEvent(HANDLE handle, bool* manualReset, bool* signalled) {
+    auto event = std::dynamic_pointer_cast<Event>(skyglass::platform::lookupHandle(handle));
+    if (!event) return false;
+    std::lock_guard lk(Clock::instance().mutex());
+    if (manualReset) *manualReset = event->manual();
+    if (signalled) *signalled = event->signaled();
+    return true;
+}
+
+void setSleepCalls(SleepCalls calls) {
+    std::lock_guard lk(Clock::instance().mutex());
+    g_sleepCalls = calls;
 }
 
 DWORD GetTickCount() { return static_cast<DWORD>(Clock::instance().now()); }

@@ -15,6 +15,9 @@ HANDLE CreateEventA(LPSECURITY_ATTRIBUTES attributes, BOOL manualReset, BOOL ini
                     LPCSTR name);
 BOOL SetEvent(HANDLE event);
 BOOL ResetEvent(HANDLE event);
+// What a view outside the program shows of an event (the driver-call log): false when
+// `handle` names no event.
+bool describeEvent(HANDLE handle, bool* manualReset, bool* signalled);
 
 // Starts `start(parameter)` on a new thread (or suspended until ResumeThread). The thread
 // counts towards the test clock from this call until it returns.
@@ -26,4 +29,14 @@ BOOL GetExitCodeThread(HANDLE thread, LPDWORD exitCode);
 DWORD GetCurrentThreadId();
 
 void Sleep(DWORD milliseconds);
+
+// A thread asleep in Sleep still runs the calls another thread marked for it (the
+// automation's reads while a program's busy loop sleeps), so a script can look at a busy
+// program without waiting for its next pump. Installed by the window manager; pending()
+// is read with Clock::mutex() held, serve() runs without it, both for `thread`.
+struct SleepCalls {
+    bool (*pending)(DWORD thread) = nullptr;
+    void (*serve)(DWORD thread) = nullptr;
+};
+void setSleepCalls(SleepCalls calls);
 DWORD GetTickCount();

@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "platform/win32/kernel_objects.h"
+#include "platform/win32/text.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -39,14 +40,6 @@ std::atomic<WindowsVersion>& current() {
     return v;
 }
 
-bool equalsNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
 }  // namespace
 
 void setWindowsVersion(WindowsVersion version) { current() = version; }

@@ -113,6 +113,11 @@ BackendOptions parseBackendOptions(int argc, char** argv) {
              options.consoleChosen = true;
              return true;
          }},
+        {"trace-controls", false,
+         [&](std::string_view, std::string*) {
+             options.traceControls = true;
+             return true;
+         }},
         {"script", true,
          [&](std::string_view v, std::string*) {
              options.scriptFile = v;

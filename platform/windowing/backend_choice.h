@@ -20,6 +20,7 @@ struct BackendOptions {
     bool console = false;           // --console: print the console view
     bool consoleChosen = false;     // --console or --no-console was given
     std::string scriptFile;         // --script FILE
+    bool traceControls = false;     // --trace-controls: the console traces control changes
     std::vector<std::string> args;  // the program's own arguments, layer options removed
 };
 
@@ -32,7 +33,7 @@ void registerBackend(const std::string& name, BackendFactory factory,
 bool backendRegistered(const std::string& name);
 
 // Takes the layer's options out of argv: --backend=NAME, --console, --no-console,
-// --script FILE (or --script=FILE). Other arguments stay, in order.
+// --trace-controls, --script FILE (or --script=FILE). Other arguments stay, in order.
 BackendOptions parseBackendOptions(int argc, char** argv);
 
 // Chooses and creates the backend: options.name, else $SKYGLASS_BACKEND, else "gtk" when

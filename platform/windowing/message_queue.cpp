@@ -170,7 +170,13 @@ bool retrieve(MSG* out, HWND hwnd, UINT first, UINT last, bool remove, bool wait
                 return true;
             }
         }
-        if (!wait) return false;
+        if (!wait) {
+            if (remove && !hwnd && first == 0 && last == 0 && q.drainedThrough != q.postedCount) {
+                q.drainedThrough = q.postedCount;
+                clock().notifyAll();
+            }
+            return false;
+        }
         Clock::Ms deadline = Clock::kForever;
         for (auto& t : q.timers)
             if (!hwnd || t.hwnd == hwnd) deadline = std::min(deadline, t.due);
@@ -322,13 +328,58 @@ bool threadIsIdle(DWORD thread, std::uint64_t at) {
     return true;
 }
 
-bool runOnThread(DWORD thread, const std::function<void()>& fn) {
+std::uint64_t threadPostedCount(DWORD thread) {
+    ThreadQueue* q = findQueue(thread);
+    return q ? q->postedCount : 0;
+}
+
+bool threadHasPumped(DWORD thread, std::uint64_t posted) {
+    ThreadQueue* q = findQueue(thread);
+    if (!q || q->loopEnded) return true;
+    return q->drainedThrough >= posted && q->sent.empty();
+}
+
+namespace {
+
+bool sleepCallsPending(DWORD thread) {
+    ThreadQueue* q = findQueue(thread);
+    return q && std::any_of(q->sent.begin(), q->sent.end(),
+                            [](const auto& call) { return call->evenAsleep; });
+}
+
+void serveSleepCalls(DWORD thread) {
+    for (;;) {
+        std::shared_ptr<SentCall> call;
+        ThreadQueue* q = nullptr;
+        {
+            std::lock_guard lk(clock().mutex());
+            q = findQueue(thread);
+            if (!q) return;
+            auto it = std::find_if(q->sent.begin(), q->sent.end(),
+                                   [](const auto& c) { return c->evenAsleep; });
+            if (it == q->sent.end()) return;
+            call = *it;
+            q->sent.erase(it);
+        }
+        runSent(*q, call);
+    }
+}
+
+const bool g_sleepCallsInstalled = [] {
+    setSleepCalls({&sleepCallsPending, &serveSleepCalls});
+    return true;
+}();
+
+}  // namespace
+
+bool runOnThread(DWORD thread, const std::function<void()>& fn, bool evenAsleep) {
     if (thread == GetCurrentThreadId()) {
         fn();
         return true;
     }
     auto call = std::make_shared<SentCall>();
     call->closure = fn;
+    call->evenAsleep = evenAsleep;
     ThreadQueue& self = currentQueue();
     {
         std::lock_guard lk(clock().mutex());
@@ -366,6 +417,7 @@ BOOL PostMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         ThreadQueue* q = findQueue(thread);
         if (!q) return FALSE;
         q->posted.push_back(MSG{hwnd, message, wParam, lParam, static_cast<DWORD>(now), pt});
+        ++q->postedCount;
     }
     wakeThread(thread);
     return TRUE;
@@ -379,6 +431,7 @@ BOOL PostThreadMessageA(DWORD threadId, UINT message, WPARAM wParam, LPARAM lPar
         ThreadQueue* q = findQueue(threadId);
         if (!q) return FALSE;
         q->posted.push_back(MSG{nullptr, message, wParam, lParam, static_cast<DWORD>(now), {}});
+        ++q->postedCount;
     }
     wakeThread(threadId);
     return TRUE;

@@ -97,10 +97,19 @@ bool pumpReadyMessages();
 // Read with Clock::mutex() held.
 bool threadIsIdle(DWORD threadId, std::uint64_t at);
 
+// A busy loop that drains the thread's queue (PumpMessages) is where it takes a person's
+// input while it is not idle. threadPostedCount counts the messages ever posted to the
+// thread; threadHasPumped is true once an unfiltered removing peek found the queue empty
+// after the first `posted` of them had been taken and handled, and no call is waiting.
+// Read with Clock::mutex() held.
+std::uint64_t threadPostedCount(DWORD threadId);
+bool threadHasPumped(DWORD threadId, std::uint64_t posted);
+
 // Runs fn on the thread `threadId` the next time it retrieves messages, and waits until
 // it has run (as a sent message does). Runs fn directly when called on that thread.
 // False when the thread has no queue or ends before running it.
-bool runOnThread(DWORD threadId, const std::function<void()>& fn);
+// `evenAsleep`: fn only reads, and may also run while that thread sleeps in Sleep.
+bool runOnThread(DWORD threadId, const std::function<void()>& fn, bool evenAsleep = false);
 
 // The thread that owns the window (any thread may ask: a table lookup); 0 when unknown.
 DWORD windowThread(HWND hwnd);

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "platform/win32/state_root.h"
+#include "platform/win32/text.h"
 #include "platform/windowing/message_queue.h"
 
 namespace {
@@ -25,24 +26,6 @@ std::mutex g_mutex;
 std::map<std::string, UINT>& cache() {
     static auto* map = new std::map<std::string, UINT>();
     return *map;
-}
-
-std::string keyOf(const char* name) {
-    std::string k = name;
-    for (char& c : k) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return k;
-}
-
-std::string readFile(int fd) {
-    std::string out;
-    char buf[4096];
-    ::lseek(fd, 0, SEEK_SET);
-    for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n <= 0) break;
-        out.append(buf, static_cast<size_t>(n));
-    }
-    return out;
 }
 
 // Lines "<id> <NAME>"; names are stored upper-cased and may hold blanks.
@@ -71,7 +54,7 @@ void forgetRegisteredMessages() {
 
 UINT RegisterWindowMessageA(LPCSTR name) {
     if (!name || !*name) return 0;
-    std::string key = keyOf(name);
+    std::string key = skyglass::platform::upperCase(name);
     if (key.find('\n') != std::string::npos) return 0;
     std::lock_guard lk(g_mutex);
     if (auto it = cache().find(key); it != cache().end()) return it->second;
@@ -80,7 +63,7 @@ UINT RegisterWindowMessageA(LPCSTR name) {
     int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     UINT id = 0;
     if (fd >= 0 && ::flock(fd, LOCK_EX) == 0) {
-        const std::string text = readFile(fd);
+        const std::string text = skyglass::platform::readWholeFile(fd);
         auto table = parse(text);
         if (auto it = table.find(key); it != table.end()) {
             id = it->second;

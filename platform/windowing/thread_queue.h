@@ -2,6 +2,7 @@
 // Inside the message queue: the state each thread keeps. Guarded by Clock::mutex()
 // (waiters look at it), except where a field says otherwise.
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -19,6 +20,7 @@ struct SentCall {
     WPARAM wParam = 0;
     LPARAM lParam = 0;
     std::function<void()> closure;
+    bool evenAsleep = false;  // a read that may run while the thread sleeps (sync.h)
     LRESULT result = 0;
     bool done = false;
     bool ran = false;
@@ -43,6 +45,11 @@ struct ThreadQueue {
     bool waiting = false;    // blocked in the backend's wait for messages
     bool loopEnded = false;  // its program is over: it only serves calls sent to it
     const std::function<bool()>* waitReady = nullptr;  // that wait's predicate
+    // Messages ever posted, and how many of them had been taken and handled when an
+    // unfiltered removing peek last found the queue empty: a busy loop's PumpMessages is
+    // where the thread takes a person's input while it is not idle.
+    std::uint64_t postedCount = 0;
+    std::uint64_t drainedThrough = 0;
     bool alive = true;
     // Owner thread only:
     int sendDepth = 0;  // running messages sent from other threads

@@ -12,6 +12,7 @@
 #include <mutex>
 
 #include "platform/win32/state_root.h"
+#include "platform/win32/text.h"
 
 namespace fs = std::filesystem;
 
@@ -29,16 +30,10 @@ std::map<HWND, Held>& held() {
     return *map;
 }
 
-std::string lowered(const std::string& s) {
-    std::string out = s;
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
-
 // FNV-1a of the lower-cased title: the folder name of the title's locks.
 std::string folderName(const std::string& title) {
     std::uint64_t h = 1469598103934665603ull;
-    for (char c : lowered(title)) {
+    for (char c : lowerCase(title)) {
         h ^= static_cast<unsigned char>(c);
         h *= 1099511628211ull;
     }
@@ -57,18 +52,6 @@ void release(Held& h) {
     fs::remove(h.file, ec);
     ::close(h.fd);  // drops the flock
     h.fd = -1;
-}
-
-std::string readAll(int fd) {
-    std::string out;
-    char buf[512];
-    ::lseek(fd, 0, SEEK_SET);
-    for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n <= 0) break;
-        out.append(buf, static_cast<size_t>(n));
-    }
-    return out;
 }
 
 }  // namespace
@@ -118,7 +101,7 @@ bool titleHeldElsewhere(const std::string& title) {
     std::error_code ec;
     fs::path dir = titlesDir() / folderName(title);
     std::string ownPrefix = std::to_string(::getpid()) + "-";
-    std::string want = lowered(title);
+    std::string want = lowerCase(title);
     for (auto it = fs::directory_iterator(dir, ec); !ec && it != fs::directory_iterator();
          it.increment(ec)) {
         std::string name = it->path().filename().string();
@@ -133,7 +116,7 @@ bool titleHeldElsewhere(const std::string& title) {
             ::close(fd);
             continue;
         }
-        bool same = lowered(readAll(fd)) == want;
+        bool same = lowerCase(readWholeFile(fd)) == want;
         ::close(fd);
         if (same) return true;
     }

@@ -57,6 +57,16 @@ void refuseTrayCalls(int count) {
     g_refusals = count > 0 ? count : 0;
 }
 
+void dropTrayIcons() {
+    std::vector<TrayIconView> removed;
+    {
+        std::lock_guard lk(g_mutex);
+        removed.swap(g_icons);
+    }
+    if (haveBackend())
+        for (auto& icon : removed) backend().trayChanged(TrayChange::Deleted, icon);
+}
+
 void forgetTrayIconsOf(HWND hwnd) {
     std::vector<TrayIconView> removed;
     {

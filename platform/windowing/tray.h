@@ -80,6 +80,9 @@ void clearRecordedTrayCalls();
 void resetTray();
 // The next `count` calls fail and change nothing, as while the tray host is not ready.
 void refuseTrayCalls(int count);
+// Every icon goes, as when the tray host (the panel) restarts: the backend is told, the
+// programs are not; their next modification of a dropped icon fails.
+void dropTrayIcons();
 
 enum class TrayMouse { Click, DoubleClick, RightClick };
 // A person's mouse action on the icon (hwnd, id): posts the callback messages of the

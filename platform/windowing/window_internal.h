@@ -1,5 +1,6 @@
 #pragma once
-// Inside the window manager: what the queue, the dialogs and the framework classes share.
+// Inside the window manager: what the queue, the window table and the dialogs share. The
+// part the class framework uses is framework_access.h.
 
 #include <functional>
 #include <memory>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "platform/windowing/dialog_template.h"
+#include "platform/windowing/framework_access.h"
 #include "platform/windowing/window_record.h"
 
 namespace skyglass::platform {
@@ -14,12 +16,6 @@ namespace skyglass::platform {
 // Runs a message through the window's procedure on the calling thread (the attached
 // object's WindowProc, else the class procedure). 0 for an unknown window.
 LRESULT deliverMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-
-// Attaches or detaches a framework object for message routing.
-void setWindowObject(HWND hwnd, WindowObject* object);
-
-// The message being handled on this thread (for CWnd::Default); pushed by deliverMessage.
-const MSG* currentMessage();
 
 // Called by the queue after a WM_PAINT handler returned: validates a window that was
 // not validated and not invalidated again meanwhile.
@@ -41,12 +37,6 @@ std::vector<std::pair<HWND, std::string>> publishedTitles();
 void createPeers(HWND hwnd);
 // Increments the window's paint serial (invalidation); any thread.
 void bumpPaintSerial(HWND hwnd);
-
-// Dialog creation from a template: the dialog window (attached to `object` when given),
-// its controls, WM_INITDIALOG (with `initParam`) and the initial focus; shown when the
-// template says WS_VISIBLE unless `hidden`. Null on failure (nothing left behind).
-HWND createDialogWindow(const DialogTemplate& dialog, HWND parentOrOwner, WindowObject* object,
-                        LPARAM initParam, bool hidden);
 
 // Runs fn on the window's thread (directly when it is this one); false for an unknown
 // window.

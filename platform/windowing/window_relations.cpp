@@ -8,6 +8,7 @@
 
 #include "platform/gdi/gdi.h"
 #include "platform/win32/sync.h"
+#include "platform/win32/text.h"
 #include "platform/windowing/message_queue.h"
 #include "platform/windowing/person_input.h"
 #include "platform/windowing/thread_queue.h"
@@ -24,13 +25,6 @@ namespace {
 std::mutex proxyMutex;
 std::map<HWND, std::string> proxies;  // windows of other processes found by title
 std::uintptr_t nextProxy = 0x7F000000;
-
-bool equalNoCase(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
 
 }  // namespace
 
@@ -126,10 +120,10 @@ int GetDlgCtrlID(HWND hwnd) {
 
 HWND FindWindowA(LPCSTR className, LPCSTR windowName) {
     for (auto& [hwnd, title] : publishedTitles()) {
-        if (windowName && !equalNoCase(title, windowName)) continue;
+        if (windowName && !equalsNoCase(title, windowName)) continue;
         if (className) {
             WindowRecord* r = windowRecord(hwnd);
-            if (!r || !equalNoCase(r->className, className)) continue;
+            if (!r || !equalsNoCase(r->className, className)) continue;
         }
         return hwnd;
     }
@@ -137,7 +131,7 @@ HWND FindWindowA(LPCSTR className, LPCSTR windowName) {
     if (!titleHeldElsewhere(windowName)) return nullptr;
     std::lock_guard lk(proxyMutex);
     for (auto& [h, t] : proxies)
-        if (equalNoCase(t, windowName)) return h;
+        if (equalsNoCase(t, windowName)) return h;
     HWND proxy = reinterpret_cast<HWND>(nextProxy);
     nextProxy += 4;
     proxies[proxy] = windowName;

@@ -8,7 +8,6 @@
 
 #include "platform/win32/sync.h"
 #include "platform/windowing/message_queue.h"
-#include "platform/windowing/standard_controls.h"
 #include "platform/windowing/thread_queue.h"
 #include "platform/windowing/title_locks.h"
 #include "platform/windowing/window_functions.h"
@@ -345,7 +344,6 @@ void registerBuiltins() {
     add("AfxFrameOrView", WindowKind::Generic, nullptr);
     add("AfxControlBar", WindowKind::Generic, nullptr);
     add("msctls_statusbar32", WindowKind::StatusBar, nullptr);
-    registerStandardControls();
 }
 }  // namespace
 

@@ -188,7 +188,8 @@ TEST_F(DiscoveryTest, AFailedOrOddSizedDomainQueryGivesMkk1) {
     Boot(sp::WindowsVersion::Win2000, s);
     m_access.m_deviceDescriptions = {kKovixPci};
     m_access.EnumerateAdapters();
-    for (auto kind : {sim::Fault::Kind::kFail, sim::Fault::Kind::kLong}) {
+    for (auto kind :
+         {sim::Fault::Kind::kFail, sim::Fault::Kind::kLong, sim::Fault::Kind::kFailFilled}) {
         sim::Fault fault;
         fault.kind = kind;
         fault.oid = OID_PRIV_REG_DOMAIN;

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/backends/gtk/gtk_inspection.h"
+#include "tests/support/gtk_inspection.h"
 #include "tests/fwupgrade/upgrade_run.h"
 
 namespace upgrade_test {

@@ -25,7 +25,7 @@
 #include "platform/afx/ctabctrl.h"
 #include "platform/automation/automation.h"
 #include "platform/backends/gtk/file_chooser.h"
-#include "platform/backends/gtk/gtk_inspection.h"
+#include "tests/support/gtk_inspection.h"
 #include "platform/backends/headless/test_desktop.h"
 #include "platform/win32/sync.h"
 #include "platform/windowing/backend.h"

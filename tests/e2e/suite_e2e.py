@@ -235,11 +235,19 @@ def case_console(c):
         os.write(master, (text + "\n").encode())
 
     m.wait_for("console: type commands")
-    m.wait_for("tray add id=1")
+    added = m.wait_for("tray add id=1")
+    # A person reads what the picture means beside its resource id.
+    if "icon=166 (not ok) tip=" not in added and "icon=165 (ok) tip=" not in added:
+        raise Failure(f"the tray line does not name its icon: {added!r}")
     type_line("help")
+    since = len(m.lines)
+    m.wait_for("  during STEP")
     m.wait_for("driver plug|unplug")
     type_line("frobnicate 1")
     m.wait_for('error: unknown command "frobnicate"')
+    # After each command its answer, then the prompt for the next.
+    if not any(line.startswith("> ") for line in m.lines[since:]):
+        raise Failure("no prompt after a command")
     type_line("expect tray 2")
     m.wait_for("error: 1 tray icons, expected 2")
     type_line("driver unplug 0")

@@ -68,4 +68,58 @@ TEST(RequestLog, EveryCallWithItsResultAtTheProgramsClockTime) {
     skyglass::platform::setWindowsVersion(skyglass::platform::WindowsVersion::Win2000);
 }
 
+// The request and completion blocks as the program filled them, before the library
+// writes its counts: what the interface's rules can be checked against from outside.
+TEST(RequestLog, BlocksOnEntryAreKeptBesideTheCall) {
+    skyglass::platform::ScopedTempStateRoot root;
+    skyglass::platform::ScopedTestClock clock(0);
+    skyglass::simdriver::resetEmbeddedDriver();
+    HANDLE h = W32N_OpenAdapterA("\\Device\\KVXW0");
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    HANDLE manualSet = CreateEventA(nullptr, TRUE, TRUE, nullptr);
+    HANDLE autoClear = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    BYTE state = 0;
+    struct Case {
+        DWORD type;
+        bool buffer;
+        DWORD written, needed;
+        bool overlapped;
+        DWORD offset, offsetHigh;
+        HANDLE event;
+        const char* blocks;
+    } cases[] = {
+        {0, true, 7, 9, true, 5, 6, manualSet,
+         "request block: type 0, OID 0xFF000003, buffer set, length 1, written 7, needed 9; "
+         "completion block: offset 5, offset high 6, event manual-reset signalled"},
+        {0, true, 0, 0, true, 0, 0, autoClear,
+         "request block: type 0, OID 0xFF000003, buffer set, length 1, written 0, needed 0; "
+         "completion block: offset 0, offset high 0, event auto-reset not signalled"},
+        {1, false, 0, 0, true, 0, 0, nullptr,
+         "request block: type 1, OID 0xFF000003, buffer null, length 0, written 0, needed 0; "
+         "completion block: offset 0, offset high 0, event none"},
+        {0, true, 0, 0, false, 0, 0, nullptr,
+         "request block: type 0, OID 0xFF000003, buffer set, length 1, written 0, needed 0; "
+         "completion block: none"},
+    };
+    for (const auto& c : cases) {
+        W32N_REQUEST req{};
+        req.RequestType = c.type;
+        req.Oid = 0xFF000003;
+        req.InformationBuffer = c.buffer ? &state : nullptr;
+        req.InformationBufferLength = c.buffer ? 1 : 0;
+        req.BytesWrittenOrRead = c.written;
+        req.BytesNeeded = c.needed;
+        OVERLAPPED done{};
+        done.Offset = c.offset;
+        done.OffsetHigh = c.offsetHigh;
+        done.hEvent = c.event;
+        W32N_MakeNdisRequest(h, &req, c.overlapped ? &done : nullptr, TRUE);
+        EXPECT_EQ(skyglass::platform::driverCalls().back().blocks, c.blocks);
+    }
+    CloseHandle(manualSet);
+    CloseHandle(autoClear);
+    W32N_CloseAdapter(h);
+    skyglass::w32n::resetTransport();
+}
+
 }  // namespace

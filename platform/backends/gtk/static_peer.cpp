@@ -5,7 +5,7 @@
 #include "platform/backends/gtk/control_state.h"
 #include "platform/backends/gtk/layer_images.h"
 #include "platform/gdi/colors.h"
-#include "platform/windowing/static_control.h"
+#include "platform/controls/static_control.h"
 #include "platform/windowing/window_styles.h"
 
 namespace skyglass::platform::gtkbackend {

@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "platform/automation/automation_state.h"
+#include "platform/backends/headless/control_trace.h"
 #include "platform/automation/script_runner.h"
 #include "platform/gdi/icons.h"
 #include "platform/win32/sync.h"
@@ -66,6 +67,8 @@ class HeadlessPeer final : public WindowPeer {
             m_shown = reachableShown(*r);
             m_watch = r->isDialog || !(r->style & WS_CHILD);
             if (m_watch && m_shown) automation::consoleLine("open " + describeWindow(*r));
+            m_control = !m_watch;
+            if (m_control) m_last = snapshotOf(*r);
         }
     }
     ~HeadlessPeer() override {
@@ -74,6 +77,10 @@ class HeadlessPeer final : public WindowPeer {
             automation::consoleLine("close " + describeWindow(*r));
     }
     void update(unsigned aspects) override {
+        if (m_control) {
+            traceControl(aspects);
+            return;
+        }
         if (!m_watch) return;
         const WindowRecord* r = readWindowRecord(m_hwnd);
         if (!r) return;
@@ -87,6 +94,21 @@ class HeadlessPeer final : public WindowPeer {
     }
 
   private:
+    // The record's own fields are followed always (cheap), the class's (check, position,
+    // selection) only while tracing, so a poll without the trace pays no description.
+    void traceControl(unsigned aspects) {
+        constexpr unsigned kOwn = aspect::kText | aspect::kVisible | aspect::kEnabled | aspect::kStyle;
+        const WindowRecord* r = readWindowRecord(m_hwnd);
+        if (!r || !(aspects & (kOwn | aspect::kContent))) return;
+        if (!automation::controlTrace()) {
+            if (aspects & kOwn) m_last = snapshotOf(*r, false, std::move(m_last));
+            return;
+        }
+        ControlSnapshot now = snapshotOf(*r);
+        for (const auto& line : traceLines(r->id, m_last, now)) automation::consoleLine(line);
+        m_last = std::move(now);
+    }
+
     static bool reachableShown(const WindowRecord& r) {
         if (!(r.style & WS_VISIBLE)) return false;
         if (!(r.style & WS_CHILD)) return true;
@@ -96,12 +118,15 @@ class HeadlessPeer final : public WindowPeer {
     HWND m_hwnd;
     bool m_shown = false;
     bool m_watch = false;
+    bool m_control = false;  // a child control: traced when the trace is on
+    ControlSnapshot m_last;
 };
 
 class HeadlessBackend final : public Backend {
   public:
     explicit HeadlessBackend(const BackendOptions& options) : m_uiThread(GetCurrentThreadId()) {
         if (options.console) automation::setConsoleOutput(stdout);
+        if (options.traceControls) automation::setControlTrace(true);
         if (!options.scriptFile.empty()) {
             m_script = std::make_unique<automation::ScriptRunner>(options.scriptFile, m_uiThread);
             if (!m_script->load()) {
@@ -114,6 +139,7 @@ class HeadlessBackend final : public Backend {
             // A person at a terminal: the same commands, typed line by line.
             m_script = std::make_unique<automation::ScriptRunner>(std::string(), m_uiThread, true);
             m_script->start();
+            m_person = true;
         }
     }
 
@@ -147,8 +173,14 @@ class HeadlessBackend final : public Backend {
                            : change == TrayChange::Modified ? "modify"
                                                             : "delete";
         std::string line = std::string("tray ") + what + " id=" + std::to_string(icon.id);
-        if (change != TrayChange::Deleted)
-            line += " icon=" + iconText(icon.icon) + " tip=" + quoted(icon.tip);
+        if (change != TrayChange::Deleted) {
+            line += " icon=" + iconText(icon.icon);
+            // A person at the terminal reads what the picture means beside its name.
+            if (m_person)
+                if (std::string label = gdi::iconLabel(icon.icon); !label.empty())
+                    line += " (" + label + ")";
+            line += " tip=" + quoted(icon.tip);
+        }
         automation::consoleLine(line);
     }
 
@@ -162,8 +194,8 @@ class HeadlessBackend final : public Backend {
     }
 
     std::optional<std::string> fileDialog(const FileDialogRequest& request) override {
-        automation::consoleLine(std::string(request.open ? "open" : "save") + " file dialog " +
-                                quoted(request.title) + ": cancelled (no answer given)");
+        automation::consoleLine(automation::fileDialogText(request) +
+                                ": cancelled (no answer given)");
         return std::nullopt;
     }
 
@@ -203,6 +235,7 @@ class HeadlessBackend final : public Backend {
     }
 
   private:
+    bool m_person = false;  // commands typed at a terminal
     DWORD m_uiThread;
     std::unique_ptr<automation::ScriptRunner> m_script;
     bool m_scriptBroken = false;

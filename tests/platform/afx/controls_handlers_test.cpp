@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/win32/sync.h"
-#include "tests/platform/afx/controls_test_dialog.h"
+#include "tests/platform/controls/test_dialog.h"
 
 using namespace controls_test;
 using skyglass::platform::PersonAction;

@@ -1,7 +1,7 @@
 // Dialog data exchange: texts with their maximum length, check boxes, radio groups, combo
 // indexes and control binding; a failed exchange shows the framework's message.
 
-#include "tests/platform/afx/controls_test_dialog.h"
+#include "tests/platform/controls/test_dialog.h"
 
 using namespace controls_test;
 using skyglass::platform::recordedMessageBoxes;

@@ -7,7 +7,7 @@
 #include "platform/automation/script_runner.h"
 #include "platform/win32/state_root.h"
 #include "platform/win32/sync.h"
-#include "tests/platform/afx/controls_test_dialog.h"
+#include "tests/platform/controls/test_dialog.h"
 
 using namespace controls_test;
 using skyglass::platform::Clock;

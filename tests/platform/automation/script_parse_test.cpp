@@ -63,3 +63,46 @@ TEST(ScriptParse, CommandsAddedByTheProgramTakeAnyWords) {
 }
 
 }  // namespace
+
+#include "platform/automation/script_language.h"
+
+namespace {
+
+// The parser, the dispatch and `help` read one table: each command's arity is what the
+// parser takes, and `help` names every command and every check.
+TEST(ScriptParse, TheHelpAndTheParserFollowTheCommandTable) {
+    namespace script = skyglass::platform::automation::script;
+    const std::string help = script::helpText();
+    for (const auto& c : script::commands()) {
+        std::string word(c.word);
+        if (word == "clock") continue;  // first line only, and only "clock test"
+        auto line = [&](int args) {
+            std::string text = word;
+            for (int i = 0; i < args; ++i) text += " x";
+            return text + "\n";
+        };
+        std::vector<ScriptCommand> commands;
+        std::string error;
+        EXPECT_TRUE(parseScript(line(c.minArgs), commands, &error)) << word << ": " << error;
+        EXPECT_TRUE(parseScript(line(c.maxArgs), commands, &error)) << word << ": " << error;
+        EXPECT_FALSE(parseScript(line(c.maxArgs + 1), commands, &error)) << word;
+        if (c.minArgs > 0) {
+            EXPECT_FALSE(parseScript(line(c.minArgs - 1), commands, &error)) << word;
+        }
+        EXPECT_NE(help.find(word), std::string::npos) << word;
+        for (const auto& sub : c.subs)
+            EXPECT_NE(help.find(std::string(sub.word)), std::string::npos) << word << " " << sub.word;
+    }
+    EXPECT_NE(help.find("  expect visible|hidden|enabled|disabled|checked|unchecked|topmost|"
+                        "not-topmost TARGET\n"),
+              std::string::npos)
+        << help;
+    EXPECT_NE(help.find("  print dialog|tray|message-boxes|menu|windows\n"
+                        "  print driver-calls [--blocks]\n"
+                        "  print pixels TARGET\n"),
+              std::string::npos)
+        << help;
+    EXPECT_NE(help.find("  during STEP"), std::string::npos) << help;
+}
+
+}  // namespace
