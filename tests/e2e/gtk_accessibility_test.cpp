@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "platform/afx/afx.h"
-#include "platform/backends/gtk/accessibility.h"
-#include "platform/backends/gtk/gtk_inspection.h"
+#include "tests/support/accessibility_inspection.h"
+#include "tests/support/gtk_inspection.h"
 #include "platform/backends/headless/test_desktop.h"
 #include "platform/windowing/backend.h"
 

@@ -11,8 +11,8 @@
 
 #include "platform/afx/afx.h"
 #include "platform/afx/clistctrl.h"
-#include "platform/backends/gtk/gtk_inspection.h"
-#include "platform/backends/gtk/list_inspection.h"
+#include "tests/support/gtk_inspection.h"
+#include "tests/support/list_inspection.h"
 #include "platform/backends/headless/test_desktop.h"
 #include "platform/windowing/backend.h"
 

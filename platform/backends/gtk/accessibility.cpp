@@ -288,36 +288,3 @@ void describeForAccessibility(GtkPeer& peer) {
 }
 
 }  // namespace skyglass::platform::gtkbackend
-
-namespace skyglass::platform::gtkbackend::inspect {
-
-Accessible accessible(HWND hwnd) {
-    Accessible out;
-    GMainContext* context = g_main_context_default();
-    for (int i = 0; i < 500 && g_main_context_pending(context); ++i)
-        g_main_context_iteration(context, FALSE);
-    GtkPeer* peer = GtkPeer::of(hwnd);
-    const WindowRecord* r = readWindowRecord(hwnd);
-    if (!peer || !r) return out;
-    GtkWidget* widget = accessibleWidget(*peer, kindOf(*r));
-    if (!widget) widget = peer->outer();
-    if (!widget) return out;
-    AtkObject* a = gtk_widget_get_accessible(widget);
-    out.exists = true;
-    const char* name = atk_object_get_name(a);
-    out.name = name ? name : "";
-    out.role = atk_role_get_name(atk_object_get_role(a));
-    AtkRelationSet* set = atk_object_ref_relation_set(a);
-    if (AtkRelation* rel = set ? atk_relation_set_get_relation_by_type(set, ATK_RELATION_LABELLED_BY)
-                               : nullptr) {
-        GPtrArray* targets = atk_relation_get_target(rel);
-        for (guint i = 0; targets && i < targets->len; ++i) {
-            const char* t = atk_object_get_name(ATK_OBJECT(g_ptr_array_index(targets, i)));
-            out.labelledBy.emplace_back(t ? t : "");
-        }
-    }
-    if (set) g_object_unref(set);
-    return out;
-}
-
-}  // namespace skyglass::platform::gtkbackend::inspect

@@ -20,11 +20,6 @@
 //
 // GUI thread only.
 
-#include <string>
-#include <vector>
-
-#include "platform/win32/win32_types.h"
-
 namespace skyglass::platform::gtkbackend {
 
 class GtkPeer;
@@ -33,18 +28,3 @@ class GtkPeer;
 void describeForAccessibility(GtkPeer& peer);
 
 }  // namespace skyglass::platform::gtkbackend
-
-namespace skyglass::platform::gtkbackend::inspect {
-
-// For the backend's tests: what the accessibility tree says of the window's control: its
-// name, its role's name ("push button", "radio button", ...) and the names of what
-// labels it.
-struct Accessible {
-    bool exists = false;
-    std::string name;
-    std::string role;
-    std::vector<std::string> labelledBy;
-};
-Accessible accessible(HWND hwnd);
-
-}  // namespace skyglass::platform::gtkbackend::inspect

@@ -1,7 +1,7 @@
-#include "platform/backends/gtk/list_inspection.h"
+#include "tests/support/list_inspection.h"
 
 #include "platform/backends/gtk/gtk_headers.h"
-#include "platform/backends/gtk/gtk_inspection.h"
+#include "tests/support/gtk_inspection.h"
 #include "platform/backends/gtk/window_peer_base.h"
 
 namespace skyglass::platform::gtkbackend::inspect {
