@@ -2,6 +2,7 @@
 
 #include "adapter/driver_codes.h"
 #include "adapter/record_requests.h"
+#include "w32n/transport.h"
 
 std::optional<BYTE> OsKindFromVersion(const OSVERSIONINFOA& version) {
     if (version.dwPlatformId == VER_PLATFORM_WIN32_NT) {
@@ -19,10 +20,11 @@ bool CAdapterAccess::IsDescribed(const std::string& displayName) const {
     for (const std::string& description : m_deviceDescriptions) {
         if (description == displayName) return true;
     }
-    return false;
+    // The real adapters' driver names its adapters by their devices: those count too.
+    return skyglass::w32n::driverReportsDescription(displayName);
 }
 
-bool CAdapterAccess::ProbeRadioType(const ZAdapterRegistryInfo& record) {
+bool CAdapterAccess::ProbeRadioType(ZAdapterRegistryInfo& record) {
     HANDLE probe = W32N_OpenAdapterA(record.GetDeviceName().c_str());
     if (probe == INVALID_HANDLE_VALUE) return false;
     BYTE code = 0;
@@ -31,7 +33,9 @@ bool CAdapterAccess::ProbeRadioType(const ZAdapterRegistryInfo& record) {
                                                kRadioTypeSize, &written);
     // Nothing uses the probe handle afterwards.
     W32N_CloseAdapter(probe);
-    return IsExactReply(ok, written, kRadioTypeSize) && IsAcceptedRadioType(code);
+    if (!IsExactReply(ok, written, kRadioTypeSize) || !IsAcceptedRadioType(code)) return false;
+    record.SetProbedRadioType(code);
+    return true;
 }
 
 void CAdapterAccess::EnumerateAdapters() {

@@ -101,7 +101,7 @@ class CAdapterAccess {
     std::vector<std::unique_ptr<ZAdapterRegistryInfo>> m_adapters;
 
     bool IsDescribed(const std::string& displayName) const;
-    bool ProbeRadioType(const ZAdapterRegistryInfo& record);
+    bool ProbeRadioType(ZAdapterRegistryInfo& record);
 
     BYTE m_osKind = OS_KIND_OTHER_NT;
 };

@@ -46,6 +46,9 @@ class ZAdapterRegistryInfo : public CObject {
         return runtimeClass<ZAdapterRegistryInfo>();
     }
     DWORD GetPlatformId() const { return m_osVersion.dwPlatformId; }
+    // The radio type code that discovery's probe read (0 before it).
+    BYTE GetProbedRadioType() const { return m_probedRadioType; }
+    void SetProbedRadioType(BYTE code) { m_probedRadioType = code; }
 
   private:
     void FillNt(const char* subkeyName, DWORD index);
@@ -57,4 +60,5 @@ class ZAdapterRegistryInfo : public CObject {
     char m_szSubkeyName[kSubkeyNameSize] = {};
     std::string m_strDeviceName;
     OSVERSIONINFOA m_osVersion{};
+    BYTE m_probedRadioType = 0;
 };

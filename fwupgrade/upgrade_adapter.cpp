@@ -41,8 +41,10 @@ void CUpgradeAdapter::ReleaseAdapters() {
 BOOL CUpgradeAdapter::ReadAdapterFacts() {
     m_pCurAdapter = m_adapters.empty() ? nullptr : m_adapters.front().get();
     DWORD written = 0;
+    // A reply of any other length is no address: the missing bytes must not show as 00.
     if (!QueryOid(m_pCurAdapter, OID_802_3_CURRENT_ADDRESS, m_macAddress, sizeof m_macAddress,
-                  &written))
+                  &written) ||
+        written != sizeof m_macAddress)
         return FALSE;
     written = 0;
     if (!QueryOid(m_pCurAdapter, OID_PRIV_RADIO_TYPE, &m_radioType, kRadioTypeSize, &written))

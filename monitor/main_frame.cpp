@@ -7,6 +7,7 @@
 #include "adapter/driver_codes.h"
 #include "monitor/globals.h"
 #include "monitor/language_file.h"
+#include "monitor/link_watch.h"
 #include "monitor/main_dialog.h"
 #include "monitor/monitor_ids.h"
 #include "monitor/skyglass_app.h"
@@ -256,6 +257,7 @@ void CMainFrame::PollAdapter() {
         if (m_bIconShown) RemoveTrayIcon();
         if (dialog->HasWindow()) dialog->OnCancel();
         dialog->EnumerateAdapters();
+        g_linkWatch.OnPollTick(LinkTick::Kind::NoAdapter, nullptr, 0, nullptr);
         return;
     }
 
@@ -270,21 +272,29 @@ void CMainFrame::PollAdapter() {
     const bool stateOk = dialog->m_channel.QueryOid(dialog->m_pCurAdapter, OID_PRIV_STATION_STATE,
                                                     &state, kStationStateSize, &written);
     if (!IsExactReply(stateOk, written, kStationStateSize)) {
+        g_linkWatch.OnPollTick(LinkTick::Kind::AdapterLost, dialog->m_pCurAdapter, 0, nullptr);
         AdapterLost();
         return;
     }
+    const bool released = StationStateReleasesAdapter(dialog->m_stationState);
     dialog->m_stationState = state;
+
+    // During an upgrade only the station state is asked: the adapter is let go of when the
+    // upgrade begins, and the handle the next state query opens serves until it ends.
+    if (StationStateReleasesAdapter(state)) {
+        g_linkWatch.OnPollTick(LinkTick::Kind::Released, dialog->m_pCurAdapter, state, nullptr);
+        if (dialog->HasWindow()) dialog->OnCancel();
+        if (m_bIconShown) RemoveTrayIcon();
+        if (!released) dialog->m_channel.Invalidate();
+        return;
+    }
 
     BYTE reply[DeviceConfigRecord::kSize] = {};
     written = 0;
     const bool configOk = dialog->m_channel.QueryOid(dialog->m_pCurAdapter, OID_PRIV_CONFIG, reply,
                                                      DeviceConfigRecord::kSize, &written);
-    if (!m_config.AcceptReply(configOk, reply, written)) return;
-
-    if (StationStateReleasesAdapter(state)) {
-        if (dialog->HasWindow()) dialog->OnCancel();
-        if (m_bIconShown) RemoveTrayIcon();
-        dialog->m_channel.Invalidate();
+    if (!m_config.AcceptReply(configOk, reply, written)) {
+        g_linkWatch.OnPollTick(LinkTick::Kind::StateOnly, dialog->m_pCurAdapter, state, nullptr);
         return;
     }
 
@@ -293,6 +303,7 @@ void CMainFrame::PollAdapter() {
     // An icon the tray refused (a host not ready, or restarted) is added again.
     if (m_hCurrentIcon != m_hPreviousIcon || !m_bIconShown)
         UpdateTrayIcon(m_hCurrentIcon, m_strToolTip);
+    g_linkWatch.OnPollTick(LinkTick::Kind::Polled, dialog->m_pCurAdapter, state, &m_config);
 
     if (state == STATION_STOPPED && g_pCurrentPage) g_pCurrentPage->StopSurveyFollowing();
 
@@ -326,9 +337,14 @@ void CMainFrame::AdapterLost() {
     if (dialog->GetAdapterCount() == 0) {
         if (dialog->HasWindow()) dialog->OnCancel();
         if (m_bIconShown) RemoveTrayIcon();
-    } else if (dialog->HasWindow()) {
-        dialog->FillAdapterCombo();
+        m_hCurrentIcon = nullptr;
+        return;
     }
+    // The first adapter found is current at once, so that the dialog never works on no
+    // adapter until the next tick (an Apply in between would fail).
+    dialog->m_pCurAdapter = dialog->GetAdapter(0);
+    dialog->ReadRegDomain();
+    if (dialog->HasWindow()) dialog->FillAdapterCombo();
     m_hCurrentIcon = nullptr;
 }
 

@@ -187,7 +187,10 @@ void CSecurityPage::FillKeyLengthList() {
 
 BOOL CSecurityPage::LoadWepInfo() {
     CMainDialog& dialog = Dialog();
-    if (!QueryWep(dialog.m_channel, dialog.m_pCurAdapter, &m_wepRecord)) {
+    m_bRecordRead = QueryWep(dialog.m_channel, dialog.m_pCurAdapter, &m_wepRecord);
+    if (!m_bRecordRead) {
+        // Not loaded: its empty boxes must never become a WEP step (encryption off).
+        g_bWepLoaded = FALSE;
         ShowWindow(SW_HIDE);
         AfxMessageBox(g_languageFile.GetUiText("FailedToGetWepInfoErrorMessage",
                                                "Failed to get WEP information"),
@@ -422,6 +425,7 @@ void CSecurityPage::SaveSecurityState() {
 }
 
 bool CSecurityPage::OnLeavePage(bool mayRefuse) {
+    if (!m_bRecordRead) return true;
     if (!ValidateKeys(mayRefuse)) return false;
     SaveSecurityState();
     for (int k = 0; k < kWepKeyCount; ++k) g_strWepKey[k] = m_strKey[k];
@@ -429,6 +433,7 @@ bool CSecurityPage::OnLeavePage(bool mayRefuse) {
 }
 
 bool CSecurityPage::TakeOverForApply() {
+    if (!m_bRecordRead) return true;
     if (!ValidateKeys(true)) return false;
     SaveSecurityState();
     return true;

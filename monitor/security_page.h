@@ -99,6 +99,9 @@ class CSecurityPage : public CMonitorPage {
     // kept when the key length list has no entry for it (a 128-bit record on an adapter
     // whose list offers only 40/64 bits), so Apply never turns encryption off unasked.
     BYTE m_nLoadedLevel = 0;
+    // The WEP record was read when the page was last loaded; a page without it takes no
+    // part in leaving or Apply.
+    bool m_bRecordRead = false;
 
     CButton m_chkEnable;             // 1099
     CComboBox m_cboAuthType;         // 1048

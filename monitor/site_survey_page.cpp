@@ -5,6 +5,7 @@
 #include "monitor/globals.h"
 #include "monitor/language_file.h"
 #include "monitor/link_scale.h"
+#include "monitor/link_watch.h"
 #include "monitor/main_dialog.h"
 #include "monitor/monitor_ids.h"
 #include "monitor/pump_messages.h"
@@ -173,6 +174,7 @@ void CSiteSurveyPage::OnRescan() {
             return;
         }
         if (state == SURVEY_FINISHED) {
+            g_linkWatch.OnSurveyCompleted(m_bssList, SignalScaleFor(g_languageFile, m_radioType));
             ShowIdleButtons();
             m_bIdle = TRUE;
             return;

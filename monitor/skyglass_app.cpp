@@ -1,5 +1,7 @@
 #include "monitor/skyglass_app.h"
 
+#include <cstdio>
+
 #include "adapter/adapter_access.h"
 #include "monitor/about_dlg.h"
 #include "monitor/globals.h"
@@ -63,6 +65,8 @@ BOOL CSkyglassApp::InitInstance() {
     m_pMainWnd->SetWindowText(kMonitorWindowTitle);
     if (other) {
         MessageBeep(MB_ICONEXCLAMATION);
+        // The beep alone does not say where the monitor is.
+        std::fprintf(stderr, "skyglass: a monitor already runs on this desktop\n");
         return FALSE;
     }
 

@@ -99,7 +99,7 @@ CString PercentText(int percent) {
 
 CString CounterText(DWORD counter) {
     CString text;
-    text.Format("%d", static_cast<int>(counter));
+    text.Format("%u", static_cast<unsigned>(counter));
     return text;
 }
 

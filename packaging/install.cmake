@@ -18,7 +18,7 @@
 include(GNUInstallDirs)
 set(SKYGLASS_DATA_SUBDIR ${CMAKE_INSTALL_DATADIR}/skyglass)
 
-set(skyglass_programs skyglass flashwise setup wlansim skyreg)
+set(skyglass_programs skyglass flashwise setup wlansim skyreg skyglass-history)
 install(TARGETS ${skyglass_programs} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # Where backend_module.cpp looks: <program folder>/../<libdir>/skyglass.
 if(SKYGLASS_GTK)

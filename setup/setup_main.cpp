@@ -5,8 +5,8 @@
 #include <string>
 
 #include "platform/afx/cwinapp.h"
+#include "platform/afx/program_start.h"
 #include "platform/backends/headless/headless_backend.h"
-#include "platform/win32/layer_options.h"
 #include "setup/setup_app.h"
 #include "setup/setup_resources.h"
 
@@ -19,26 +19,37 @@ constexpr const char kUsage[] =
     "\n"
     "  --state-root=DIR     folder of the registry, profiles and sockets\n"
     "                       (default $SKYGLASS_STATE_ROOT, else ~/.local/state/skyglass)\n"
-    "  --windows=VERSION    the Windows version to behave as (default 2000)\n"
+    "  --windows=VERSION    the Windows version to behave as: 95, 98, me, nt4, 2000, xp,\n"
+    "                       nt351, vista or unknown (default $SKYGLASS_WINDOWS, else 2000)\n"
+    "  --backend=headless   the only backend: a hidden frame needs no display\n"
+    "  --console            print its windows as text lines; --no-console: do not\n"
+    "  --script=FILE        drive the program from a script of actions and checks\n"
     "  --help               show this text\n"
+    "  --version            show the program's version\n"
     "\n"
     "The launcher talks to no driver.\n";
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (skyglass::platform::helpAsked(argc, argv)) {
-        std::fputs(kUsage, stdout);
+    skyglass::platform::ProgramStart start;
+    start.name = "setup";
+    start.usage = kUsage;
+    start.version = kSetupVersionText;  // its version resource's
+    // The launcher talks to no driver.
+    start.driverOptions = false;
+    start.prepare = [] {
+        // Brings the application object (and its library) into the program.
+        if (AfxGetApp() != &theSetupApp) {
+            std::fprintf(stderr, "setup: the application object is missing\n");
+            return false;
+        }
+        skyglass::platform::registerHeadlessBackend();
+        RegisterSetupResources();
+        return true;
+    };
+    start.ended = [](int code) {
+        if (code != 0) std::fprintf(stderr, "setup: ended with %d; exit code 0 all the same\n", code);
         return 0;
-    }
-    // Brings the application object (and its library) into the program.
-    if (AfxGetApp() != &theSetupApp) {
-        std::fprintf(stderr, "setup: the application object is missing\n");
-        return 0;
-    }
-    // A hidden frame needs no display: the launcher never loads a desktop backend.
-    skyglass::platform::registerHeadlessBackend();
-    RegisterSetupResources();
-    int code = AfxWinMain(argc, argv);
-    if (code != 0) std::fprintf(stderr, "setup: ended with %d; exit code 0 all the same\n", code);
-    return 0;
+    };
+    return skyglass::platform::RunProgram(argc, argv, start);
 }

@@ -18,10 +18,9 @@ void RegisterSetupResources() {
                                                 icon.size()));
 
     VersionInfo version;
-    const WORD number[4] = {1, 0, 0, 1};
     for (int i = 0; i < 4; ++i) {
-        version.fileVersion[i] = number[i];
-        version.productVersion[i] = number[i];
+        version.fileVersion[i] = kSetupVersion[i];
+        version.productVersion[i] = kSetupVersion[i];
     }
     version.strings = {
         {"FileDescription", "Setup"}, {"FileVersion", "1, 0, 0, 1"},

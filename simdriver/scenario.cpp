@@ -66,7 +66,10 @@ bool tokenize(std::string_view line, std::string* keyword, std::vector<Attr>* at
                     closed = true;
                     break;
                 }
-                if (c == '\\' && i < line.size()) c = line[i++];
+                // Only a quote and a backslash are escaped; other backslashes (device
+                // ids, paths) stay as written.
+                if (c == '\\' && i < line.size() && (line[i] == '"' || line[i] == '\\'))
+                    c = line[i++];
                 a.value.push_back(c);
             }
             if (!closed) {

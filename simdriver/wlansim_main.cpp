@@ -13,9 +13,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/win32/layer_options.h"
 #include "platform/win32/state_root.h"
 #include "platform/win32/version.h"
 #include "simdriver/control_commands.h"
@@ -29,7 +31,13 @@ using namespace skyglass;
 namespace {
 
 const char kUsage[] =
-    "usage: wlansim [--state-root=DIR] [--windows=95|98|me|nt4|2000|xp] COMMAND [ARGS]\n"
+    "usage: wlansim [--state-root=DIR] [--windows=VERSION] COMMAND [ARGS]\n"
+    "       wlansim --help | --version\n"
+    "\n"
+    "  --state-root=DIR     folder of the registry and sockets (default\n"
+    "                       $SKYGLASS_STATE_ROOT, else ~/.local/state/skyglass)\n"
+    "  --windows=VERSION    95, 98, me, nt4, 2000, xp, nt351, vista or unknown (default\n"
+    "                       $SKYGLASS_WINDOWS, else 2000)\n"
     "\n"
     "  serve [--scenario FILE]   run the simulated driver for the programs of this desktop\n"
     "  list                      the adapters and their state\n"
@@ -168,6 +176,7 @@ int control(std::vector<std::string> args) {
 
 int main(int argc, char** argv) {
     std::vector<std::string> args;
+    std::optional<std::string> stateRoot;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto value = [&](const std::string& name, std::string* out) {
@@ -183,11 +192,7 @@ int main(int argc, char** argv) {
         };
         std::string v;
         if (args.empty() && value("--state-root", &v)) {
-            std::string error;
-            if (!platform::StateRoot::instance().use(v, &error)) {
-                std::fprintf(stderr, "wlansim: %s\n", error.c_str());
-                return 1;
-            }
+            stateRoot = v;  // made only once the whole command line is known good
         } else if (args.empty() && value("--windows", &v)) {
             auto version = platform::parseWindowsVersion(v);
             if (!version) {
@@ -195,8 +200,22 @@ int main(int argc, char** argv) {
                 return 2;
             }
             platform::setWindowsVersion(*version);
+        } else if (args.empty() && a == "--version") {
+            std::printf("wlansim %s\n", std::string(platform::suiteVersion()).c_str());
+            return 0;
+        } else if (args.empty() && a.size() > 1 && a[0] == '-' && a != "--help" && a != "-h") {
+            std::fprintf(stderr, "wlansim: unknown option %s (see wlansim --help)\n",
+                         a.substr(0, a.find('=')).c_str());
+            return 2;
         } else {
             args.push_back(a);
+        }
+    }
+    if (stateRoot) {
+        std::string error;
+        if (!platform::StateRoot::instance().use(*stateRoot, &error)) {
+            std::fprintf(stderr, "wlansim: %s\n", error.c_str());
+            return 1;
         }
     }
     if (args.empty() || args[0] == "help" || args[0] == "--help" || args[0] == "-h") {

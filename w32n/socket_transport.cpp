@@ -20,9 +20,19 @@ bool SocketTransport::connect(std::string* error) {
     return connectLocked(error);
 }
 
+void SocketTransport::setRestart(std::function<bool()> restart) {
+    std::lock_guard lk(m_mutex);
+    m_restart = std::move(restart);
+}
+
 bool SocketTransport::connectLocked(std::string* error) {
     if (m_fd >= 0) return true;
     m_fd = net::connectToService(m_path, error);
+    if (m_fd < 0 && m_wasConnected && m_restart) {
+        // The service this process used has gone: start it again once, as at start-up.
+        m_wasConnected = false;
+        if (m_restart()) m_fd = net::connectToService(m_path, error);
+    }
     if (m_fd < 0) return false;
     // One timeout set here instead of a poll before every read: fewer calls per request.
     net::setReceiveTimeout(m_fd, m_timeoutMs);
@@ -35,6 +45,7 @@ bool SocketTransport::connectLocked(std::string* error) {
         dropLocked();
         return false;
     }
+    m_wasConnected = true;
     return true;
 }
 

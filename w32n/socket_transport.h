@@ -5,6 +5,7 @@
 // every handle opened on it; the next call connects again.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -22,6 +23,10 @@ class SocketTransport : public Transport {
 
     // Connects and says hello. False with a message when no service answers.
     bool connect(std::string* error);
+    // Run once when the connection is found lost and no service answers any more, before
+    // the next connect: starts the service again (the shared service's starter). True
+    // when one should now answer.
+    void setRestart(std::function<bool()> restart);
 
     std::uint32_t open(std::string_view deviceName) override;
     void close(std::uint32_t handle) override;
@@ -56,6 +61,8 @@ class SocketTransport : public Transport {
     std::uint64_t m_generation = 0;
     std::uint32_t m_nextHandle = 1;
     std::map<std::uint32_t, Remote> m_handles;
+    std::function<bool()> m_restart;
+    bool m_wasConnected = false;  // a connection was made and has not been restarted for
 };
 
 }  // namespace skyglass::w32n

@@ -1,6 +1,7 @@
 #pragma once
 // Where the driver requests of w32n go. The six W32N_* calls pick one Transport at their
 // first call and keep it until resetTransport():
+//   -. the real adapters' driver (nl80211/) when $SKYGLASS_DRIVER is "nl80211", none without;
 //   0. the in-process driver (or none without one) when $SKYGLASS_DRIVER is "embedded",
 //      when the layer's clock is the test clock, or when $SKYGLASS_SCENARIO names a
 //      scenario file of the program's own;
@@ -51,8 +52,11 @@ class Transport {
     virtual void close(std::uint32_t handle) = 0;
     virtual std::uint32_t request(std::uint32_t handle, Request& req) = 0;
     virtual bool ensureStarted() = 0;
-    // "socket", "embedded" or "none": for messages and tests.
+    // "socket", "embedded", "nl80211" or "none": for messages and tests.
     virtual std::string kind() const = 0;
+    // True when `displayName` is the description of an adapter this driver reports and the
+    // monitor is to accept besides its own list (the real adapters' driver does).
+    virtual bool reportsDescription(std::string_view /*displayName*/) const { return false; }
 };
 
 using TransportFactory = std::function<std::shared_ptr<Transport>()>;
@@ -60,6 +64,12 @@ using TransportFactory = std::function<std::shared_ptr<Transport>()>;
 // Registers the in-process driver's factory (steps 0 and 3 above). Replaces an earlier one.
 void setEmbeddedTransportFactory(TransportFactory factory);
 bool hasEmbeddedTransportFactory();
+
+// Registers the real adapters' driver (nl80211/), used with $SKYGLASS_DRIVER=nl80211.
+void setRealTransportFactory(TransportFactory factory);
+
+// The transport in use (none decided: false) reports this description (see above).
+bool driverReportsDescription(std::string_view displayName);
 
 // Step 2 above on or off (off until a program turns it on; tests leave it off).
 void setSharedServiceStart(bool start);

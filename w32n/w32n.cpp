@@ -41,6 +41,7 @@ struct LibraryState {
     std::mutex mutex;
     std::shared_ptr<Transport> transport;
     TransportFactory embedded;
+    TransportFactory real;  // the nl80211 driver, when the program has one
     bool startService = false;
     // Library handle number -> (transport, its handle). Numbers are never reused, so a
     // handle from before a reset stays invalid.
@@ -71,10 +72,26 @@ std::shared_ptr<Transport> decide(LibraryState& s) {
     std::string mode = forced ? forced : "";
     const char* scenario = std::getenv("SKYGLASS_SCENARIO");
     bool ownScenario = scenario && *scenario;
+    // The real adapters (SKYGLASS_DRIVER=nl80211): that driver or none, never a simulated one.
+    if (mode == "nl80211") {
+        if (!s.real)
+            std::fprintf(stderr, "no driver: this program has no nl80211 driver\n");
+        else if (auto real = s.real())  // it says itself why it has none
+            return real;
+        return std::make_shared<NoTransport>();
+    }
     if (mode == "embedded" ||
         (mode != "service" && (platform::Clock::instance().isTest() || ownScenario)))
         return embeddedOrNone(s);
     auto socket = std::make_shared<SocketTransport>(serviceSocketPath());
+    // The shared service is started again, the same way, when it goes while in use.
+    if (mode != "service" && s.startService)
+        socket->setRestart([] {
+            std::string error;
+            if (startSharedService(&error)) return true;
+            std::fprintf(stderr, "no driver: %s\n", error.c_str());
+            return false;
+        });
     if (socket->connect(nullptr)) return socket;
     if (mode == "service") return std::make_shared<NoTransport>();
     if (s.startService) {
@@ -93,6 +110,20 @@ std::shared_ptr<Transport> decide(LibraryState& s) {
 void setEmbeddedTransportFactory(TransportFactory factory) {
     std::lock_guard lk(state().mutex);
     state().embedded = std::move(factory);
+}
+
+void setRealTransportFactory(TransportFactory factory) {
+    std::lock_guard lk(state().mutex);
+    state().real = std::move(factory);
+}
+
+bool driverReportsDescription(std::string_view displayName) {
+    std::shared_ptr<Transport> transport;
+    {
+        std::lock_guard lk(state().mutex);
+        transport = state().transport;
+    }
+    return transport && transport->reportsDescription(displayName);
 }
 
 void setSharedServiceStart(bool start) {

@@ -150,12 +150,20 @@ void CWinApp::SetRegistryKey(UINT companyStringId) {
 
 void CWinApp::LoadStdProfileSettings(UINT maxMruEntries) {
     m_recentFiles.clear();
-    for (UINT i = 1; i <= maxMruEntries; ++i) {
+    m_maxMruEntries = maxMruEntries;
+    m_recentFilesRead = false;
+}
+
+const std::vector<std::string>& CWinApp::recentFiles() {
+    if (m_recentFilesRead) return m_recentFiles;
+    m_recentFilesRead = true;
+    for (UINT i = 1; i <= m_maxMruEntries; ++i) {
         char entry[16];
         std::snprintf(entry, sizeof entry, "File%u", i);
         CString file = GetProfileString("Recent File List", entry, "");
         if (!file.IsEmpty()) m_recentFiles.push_back(file.str());
     }
+    return m_recentFiles;
 }
 
 HKEY CWinApp::GetAppRegistryKey() {

@@ -104,8 +104,9 @@ class CWinApp : public CWinThread {
     // SetRegistryKey. The caller closes them.
     HKEY GetAppRegistryKey();
     HKEY GetSectionKey(LPCSTR section);
-    // The recent-file entries LoadStdProfileSettings read.
-    const std::vector<std::string>& recentFiles() const { return m_recentFiles; }
+    // The recent-file entries of the list LoadStdProfileSettings asked for, read on the
+    // first call: a program that never looks at the list leaves no key for it behind.
+    const std::vector<std::string>& recentFiles();
 
     // Documents.
     void AddDocTemplate(CDocTemplate* docTemplate);  // the application owns it
@@ -139,6 +140,8 @@ class CWinApp : public CWinThread {
     std::string m_appName, m_exeName, m_registryKey, m_profileName, m_cmdLine;
     std::vector<std::string> m_args;
     std::vector<std::string> m_recentFiles;
+    UINT m_maxMruEntries = 0;
+    bool m_recentFilesRead = true;
     std::vector<CDocTemplate*> m_templates;
 };
 

@@ -68,13 +68,18 @@ namespace {
 // Lines "  PREFIX a|b|c ARGS" for each run of neighbouring words with the same ARGS.
 template <class Entry>
 void listGroups(std::span<const Entry> entries, const std::string& prefix, std::string& out) {
+    auto omitted = [&](const Entry& e) {
+        return scriptCommandOmitted(prefix + std::string(e.word));
+    };
     for (size_t i = 0; i < entries.size();) {
-        std::string line = "  " + prefix + std::string(entries[i].word);
         size_t j = i + 1;
-        for (; j < entries.size() && entries[j].args == entries[i].args; ++j)
-            line += "|" + std::string(entries[j].word);
-        if (!entries[i].args.empty()) line += " " + std::string(entries[i].args);
-        out += line + "\n";
+        while (j < entries.size() && entries[j].args == entries[i].args) ++j;
+        std::string words;
+        for (size_t k = i; k < j; ++k)
+            if (!omitted(entries[k])) words += (words.empty() ? "" : "|") + std::string(entries[k].word);
+        if (!words.empty())
+            out += "  " + prefix + words +
+                   (entries[i].args.empty() ? "" : " " + std::string(entries[i].args)) + "\n";
         i = j;
     }
 }

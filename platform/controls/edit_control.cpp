@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "platform/gdi/gdi.h"
+#include "platform/win32/char_set.h"
 #include "platform/windowing/person_input.h"
 
 namespace skyglass::platform {
@@ -18,13 +19,26 @@ int visibleChars(HWND hwnd) {
     return std::max(1, (clientWidth(hwnd) - 2 * kEditMargin) / std::max(1, averageCharWidth(hwnd)));
 }
 
+std::string_view textOf(HWND hwnd) {
+    WindowRecord* r = windowRecord(hwnd);
+    return r ? std::string_view(r->text) : std::string_view();
+}
+
+int snapDown(HWND hwnd, int at) {
+    return static_cast<int>(charset::boundaryBefore(textOf(hwnd), static_cast<size_t>(at)));
+}
+
+int snapUp(HWND hwnd, int at) {
+    return static_cast<int>(charset::boundaryAfter(textOf(hwnd), static_cast<size_t>(at)));
+}
+
 void scrollCaret(HWND hwnd, EditState* s) {
     int length = textLength(hwnd);
     int shown = visibleChars(hwnd);
     if (s->caret < s->firstVisible) s->firstVisible = s->caret;
     if (s->caret > s->firstVisible + shown) s->firstVisible = s->caret - shown;
     if (length <= shown) s->firstVisible = 0;
-    s->firstVisible = std::clamp(s->firstVisible, 0, std::max(0, length));
+    s->firstVisible = snapDown(hwnd, std::clamp(s->firstVisible, 0, std::max(0, length)));
 }
 
 // EN_UPDATE, then EN_CHANGE, unless too many changes are already nested.
@@ -58,52 +72,86 @@ void commit(HWND hwnd, EditState* s, std::string text, int caret, bool typed) {
     notifyChange(hwnd);
 }
 
-void typeChar(HWND hwnd, EditState* s, char ch) {
-    WindowRecord* r = windowRecord(hwnd);
-    if (!r || (r->style & ES_READONLY)) return;
-    std::string text = r->text;
-    int length = static_cast<int>(text.size());
-    auto uc = static_cast<unsigned char>(ch);
-    if (ch == '\b') {
-        if (s->selStart != s->selEnd) {
-            text.erase(static_cast<size_t>(s->selStart),
-                       static_cast<size_t>(s->selEnd - s->selStart));
-            commit(hwnd, s, std::move(text), s->selStart, true);
-        } else if (s->caret > 0) {
-            text.erase(static_cast<size_t>(s->caret - 1), 1);
-            commit(hwnd, s, std::move(text), s->caret - 1, true);
-        }
-        return;
-    }
-    if (uc < 0x20) return;  // Enter, Tab, Escape and control characters are not text
-    if ((r->style & ES_NUMBER) && !std::isdigit(uc)) return;
-    if (r->style & ES_UPPERCASE) ch = static_cast<char>(std::toupper(uc));
-    if (r->style & ES_LOWERCASE) ch = static_cast<char>(std::tolower(uc));
-    int newLength = length - (s->selEnd - s->selStart) + 1;
-    if (newLength > s->limit) {
-        notifyParentCommand(hwnd, EN_MAXTEXT);
-        return;
-    }
-    text.replace(static_cast<size_t>(s->selStart), static_cast<size_t>(s->selEnd - s->selStart), 1,
-                 ch);
-    commit(hwnd, s, std::move(text), s->selStart + 1, true);
-}
-
-void deleteForward(HWND hwnd, EditState* s) {
+void removeSelectionOrChar(HWND hwnd, EditState* s, bool forward) {
     WindowRecord* r = windowRecord(hwnd);
     if (!r || (r->style & ES_READONLY)) return;
     std::string text = r->text;
     if (s->selStart != s->selEnd) {
         text.erase(static_cast<size_t>(s->selStart), static_cast<size_t>(s->selEnd - s->selStart));
         commit(hwnd, s, std::move(text), s->selStart, true);
-    } else if (s->caret < static_cast<int>(text.size())) {
-        text.erase(static_cast<size_t>(s->caret), 1);
-        commit(hwnd, s, std::move(text), s->caret, true);
+        return;
     }
+    // One whole character, of however many bytes.
+    auto caret = static_cast<size_t>(s->caret);
+    size_t from = forward ? caret : charset::previousChar(text, caret);
+    size_t to = forward ? charset::nextChar(text, caret) : caret;
+    if (to <= from) return;
+    text.erase(from, to - from);
+    commit(hwnd, s, std::move(text), static_cast<int>(from), true);
+}
+
+// Gathers a typed character's bytes; true with the whole character in `out` once it is
+// complete.
+bool gatherChar(EditState* s, char ch, std::string* out) {
+    auto uc = static_cast<unsigned char>(ch);
+    if (!s->pendingChar.empty()) {
+        if ((uc & 0xC0) == 0x80) {
+            s->pendingChar += ch;
+            size_t need = charset::sequenceLength(static_cast<unsigned char>(s->pendingChar[0]));
+            if (s->pendingChar.size() < need) return false;
+            *out = std::move(s->pendingChar);
+            s->pendingChar.clear();
+            // Bytes that make no character (an overlong form, a surrogate) are not typed.
+            return charset::charBytes(*out, 0) == out->size();
+        }
+        s->pendingChar.clear();  // cut short: the started character is dropped
+    }
+    if (uc < 0x80) {
+        *out = std::string(1, ch);
+        return true;
+    }
+    if (charset::sequenceLength(uc) > 1) s->pendingChar = std::string(1, ch);
+    return false;  // a lead byte waits for the rest; any other byte starts no character
+}
+
+void typeChar(HWND hwnd, EditState* s, char ch) {
+    WindowRecord* r = windowRecord(hwnd);
+    if (!r || (r->style & ES_READONLY)) return;
+    if (ch == '\b') {
+        s->pendingChar.clear();
+        removeSelectionOrChar(hwnd, s, false);
+        return;
+    }
+    auto uc = static_cast<unsigned char>(ch);
+    if (uc < 0x20) {  // Enter, Tab, Escape and control characters are not text
+        s->pendingChar.clear();
+        return;
+    }
+    std::string typed;
+    if (!gatherChar(s, ch, &typed)) return;
+    auto first = static_cast<unsigned char>(typed[0]);
+    if ((r->style & ES_NUMBER) && !(typed.size() == 1 && std::isdigit(first))) return;
+    if (typed.size() == 1 && (r->style & ES_UPPERCASE)) typed[0] = static_cast<char>(std::toupper(first));
+    if (typed.size() == 1 && (r->style & ES_LOWERCASE)) typed[0] = static_cast<char>(std::tolower(first));
+    std::string text = r->text;
+    int length = static_cast<int>(text.size());
+    int size = static_cast<int>(typed.size());
+    int newLength = length - (s->selEnd - s->selStart) + size;
+    if (newLength > s->limit) {
+        notifyParentCommand(hwnd, EN_MAXTEXT);
+        return;
+    }
+    text.replace(static_cast<size_t>(s->selStart), static_cast<size_t>(s->selEnd - s->selStart),
+                 typed);
+    commit(hwnd, s, std::move(text), s->selStart + size, true);
+}
+
+void deleteForward(HWND hwnd, EditState* s) {
+    removeSelectionOrChar(hwnd, s, true);
 }
 
 void moveCaret(HWND hwnd, EditState* s, int caret) {
-    s->caret = std::clamp(caret, 0, textLength(hwnd));
+    s->caret = snapDown(hwnd, std::clamp(caret, 0, textLength(hwnd)));
     s->selStart = s->selEnd = s->caret;
     scrollCaret(hwnd, s);
     notifyPeer(hwnd, aspect::kContent);
@@ -117,6 +165,16 @@ void setSelection(HWND hwnd, EditState* s, int start, int end) {
         if (end < 0) end = length;
         start = std::clamp(start, 0, length);
         end = std::clamp(end, 0, length);
+        // A selection takes in every character it touches; the caret stays at its end.
+        if (start == end) {
+            start = end = snapDown(hwnd, start);
+        } else if (start < end) {
+            start = snapDown(hwnd, start);
+            end = snapUp(hwnd, end);
+        } else {
+            start = snapUp(hwnd, start);
+            end = snapDown(hwnd, end);
+        }
         s->caret = end;
         s->selStart = std::min(start, end);
         s->selEnd = std::max(start, end);
@@ -221,6 +279,7 @@ LRESULT editProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             DefWindowProcA(hwnd, message, wParam, lParam);
             s->selStart = s->selEnd = s->caret = 0;
             s->firstVisible = 0;
+            s->pendingChar.clear();
             s->modified = false;
             showChange(hwnd);
             notifyChange(hwnd);
@@ -239,10 +298,14 @@ LRESULT editProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
                     typeChar(hwnd, s, '\b');
                     break;
                 case VK_LEFT:
-                    moveCaret(hwnd, s, s->caret - 1);
+                    moveCaret(hwnd, s,
+                              static_cast<int>(charset::previousChar(
+                                  textOf(hwnd), static_cast<size_t>(s->caret))));
                     break;
                 case VK_RIGHT:
-                    moveCaret(hwnd, s, s->caret + 1);
+                    moveCaret(hwnd, s,
+                              static_cast<int>(charset::nextChar(textOf(hwnd),
+                                                                 static_cast<size_t>(s->caret))));
                     break;
                 case VK_HOME:
                     moveCaret(hwnd, s, 0);
@@ -282,7 +345,8 @@ LRESULT editProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             std::string insert = messageText(lParam);
             int length = static_cast<int>(r->text.size());
             int room = std::max(0, s->limit - (length - (s->selEnd - s->selStart)));
-            if (static_cast<int>(insert.size()) > room) insert.resize(static_cast<size_t>(room));
+            if (static_cast<int>(insert.size()) > room)
+                insert.resize(charset::fitBytes(insert, static_cast<size_t>(room)));
             std::string text = r->text;
             text.replace(static_cast<size_t>(s->selStart),
                          static_cast<size_t>(s->selEnd - s->selStart), insert);

@@ -27,6 +27,11 @@
 //   the character 8) and Delete remove the selection or one character; Left, Right, Home
 //   and End move the caret. Each typed
 //   change sets the modified flag (EM_GETMODIFY), which setting the text clears.
+// - Characters are UTF-8 (platform/win32/char_set.h): the limit counts bytes, and a typed
+//   character of several bytes (WM_CHAR one byte at a time, as a multi-byte code page
+//   delivered it) goes in whole once its last byte came, or not at all when it does not
+//   fit; a byte that starts no character is not typed. Positions are byte offsets; the
+//   selection, the caret, Backspace, Delete and the arrows never split a character.
 
 #include <string>
 
@@ -64,6 +69,7 @@ class EditState : public ControlState {
     int notifyDepth = 0;     // nested change notifications running
     COLORREF textColor = 0;  // as the parent's WM_CTLCOLOR* answer left them
     bool secret = false;     // markSecretText
+    std::string pendingChar; // the first bytes of a typed character still coming
     void describe(ControlDescription& out) const override;
 };
 const EditState* editState(HWND hwnd);

@@ -114,8 +114,37 @@ bool helpAsked(int argc, char** argv) {
     return false;
 }
 
-bool applyLayerOptions(int& argc, char** argv, std::string* error) {
-    std::optional<std::string> stateRoot, windows, driver, scenario;
+bool versionAsked(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--") return false;
+        if (arg == "--version") return true;
+    }
+    return false;
+}
+
+std::string_view suiteVersion() {
+    return SKYGLASS_SUITE_VERSION;
+}
+
+std::string firstUnknownOption(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--") break;
+        if (arg.size() > 1 && arg[0] == '-') return std::string(arg.substr(0, arg.find('=')));
+    }
+    return {};
+}
+
+namespace {
+
+struct LayerChoices {
+    std::optional<std::string> stateRoot, windows, driver, scenario, interface;
+};
+
+// Takes the layer's options out of argv and checks their values; changes nothing else.
+bool takeLayerOptions(int& argc, char** argv, LayerChoices& choices, std::string* error) {
+    auto& [stateRoot, windows, driver, scenario, interface] = choices;
     const CommandLineOption options[] = {
         {"state-root", true,
          [&](std::string_view value, std::string* why) {
@@ -140,12 +169,22 @@ bool applyLayerOptions(int& argc, char** argv, std::string* error) {
         // they only go into the environment, which programs started later inherit too.
         {"driver", true,
          [&](std::string_view value, std::string* why) {
-             if (value != "shared" && value != "service" && value != "embedded") {
+             if (value != "shared" && value != "service" && value != "embedded" &&
+                 value != "nl80211") {
                  setError(why, "unknown driver '" + std::string(value) +
-                                   "' (known: shared, service, embedded)");
+                                   "' (known: shared, service, embedded, nl80211)");
                  return false;
              }
              driver = std::string(value);
+             return true;
+         }},
+        {"interface", true,
+         [&](std::string_view value, std::string* why) {
+             if (value.empty() || value.size() > 15 || value.find('/') != std::string_view::npos) {
+                 setError(why, "no interface name '" + std::string(value) + "'");
+                 return false;
+             }
+             interface = std::string(value);
              return true;
          }},
         {"scenario", true,
@@ -160,7 +199,24 @@ bool applyLayerOptions(int& argc, char** argv, std::string* error) {
              return true;
          }},
     };
-    if (!consumeOptions(argc, argv, options, error)) return false;
+    return consumeOptions(argc, argv, options, error);
+}
+
+}  // namespace
+
+bool isDriverOption(std::string_view name) {
+    return name == "driver" || name == "scenario" || name == "interface";
+}
+
+bool checkLayerOptions(int& argc, char** argv, std::string* error) {
+    LayerChoices choices;
+    return takeLayerOptions(argc, argv, choices, error);
+}
+
+bool applyLayerOptions(int& argc, char** argv, std::string* error) {
+    LayerChoices choices;
+    if (!takeLayerOptions(argc, argv, choices, error)) return false;
+    const auto& [stateRoot, windows, driver, scenario, interface] = choices;
 
     if (stateRoot) {
         if (!applyStateRoot(*stateRoot, "--state-root", error)) return false;
@@ -186,6 +242,7 @@ bool applyLayerOptions(int& argc, char** argv, std::string* error) {
     else if (driver)
         ::setenv("SKYGLASS_DRIVER", driver->c_str(), 1);
     if (scenario) ::setenv("SKYGLASS_SCENARIO", scenario->c_str(), 1);
+    if (interface) ::setenv("SKYGLASS_INTERFACE", interface->c_str(), 1);
     return true;
 }
 

@@ -36,17 +36,32 @@ bool consumeOptions(int& argc, char** argv, std::span<const CommandLineOption> o
 //                      nt351, vista, unknown.
 //   --driver=NAME      where the programs' driver requests go: shared (the default: the
 //                      desktop's wlansim service, started when none runs), service (a
-//                      running service only) or embedded (in process); sets or clears
-//                      $SKYGLASS_DRIVER.
+//                      running service only), embedded (in process) or nl80211 (the
+//                      machine's wireless interfaces); sets or clears $SKYGLASS_DRIVER.
+//   --interface=NAME   with nl80211, only this interface; sets $SKYGLASS_INTERFACE.
 //   --scenario=FILE    the in-process driver plays this scenario file; sets
 //                      $SKYGLASS_SCENARIO to its full path (the file must exist).
 // A value from the command line is put into the environment too, so that programs this
 // one starts run with the same choices. False with a clear message (naming the option or
 // the variable) for a bad value or a state root that cannot be created.
 bool applyLayerOptions(int& argc, char** argv, std::string* error);
+// The same options taken out of argv and checked, with nothing applied or created: what
+// a program runs first, so that a bad command line changes nothing.
+bool checkLayerOptions(int& argc, char** argv, std::string* error);
+// The options above that choose the driver (a program without one refuses them).
+bool isDriverOption(std::string_view name);
+
+// The first argument before a lone "--" that looks like an option ("-x", "--name",
+// "--name=VALUE"), as its name ("--name"); empty when there is none. Run on what the
+// consumers of options left, it names an option nobody knows.
+std::string firstUnknownOption(int argc, char** argv);
 
 // "--help" or "-h" among the arguments before a lone "--": the program prints its usage
 // and ends before it looks at anything else.
 bool helpAsked(int argc, char** argv);
+// "--version" among the arguments before a lone "--"; the program prints its name and
+// suiteVersion() and ends.
+bool versionAsked(int argc, char** argv);
+std::string_view suiteVersion();
 
 }  // namespace skyglass::platform

@@ -1,5 +1,6 @@
 #include "platform/win32/script_extensions.h"
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 
@@ -9,6 +10,7 @@ namespace {
 struct Extensions {
     std::mutex mutex;
     std::map<std::string, ScriptExtension> byName;
+    std::vector<std::string> omitted;
 };
 Extensions& extensions() {
     static Extensions* e = new Extensions();  // outlives every static user
@@ -33,6 +35,17 @@ std::vector<std::string> scriptExtensionUsages() {
     std::vector<std::string> usages;
     for (const auto& [name, e] : extensions().byName) usages.push_back(e.usage);
     return usages;
+}
+
+void omitScriptCommands(std::vector<std::string> names) {
+    std::lock_guard lk(extensions().mutex);
+    extensions().omitted = std::move(names);
+}
+
+bool scriptCommandOmitted(const std::string& name) {
+    std::lock_guard lk(extensions().mutex);
+    const auto& o = extensions().omitted;
+    return std::find(o.begin(), o.end(), name) != o.end();
 }
 
 }  // namespace skyglass::platform

@@ -27,4 +27,10 @@ void registerScriptExtension(const std::string& name, ScriptExtension extension)
 std::optional<ScriptExtension> scriptExtension(const std::string& name);
 std::vector<std::string> scriptExtensionUsages();
 
+// Commands a program has no use for (the firmware utility has no tray and no pop-up menu):
+// `help` leaves them out. Names as `help` spells them: "tray", "expect tray-tip", "print
+// menu".
+void omitScriptCommands(std::vector<std::string> names);
+bool scriptCommandOmitted(const std::string& name);
+
 }  // namespace skyglass::platform

@@ -139,6 +139,9 @@ class Backend {
 
     // Tray: the layer's record changed (after Shell_NotifyIconA succeeded).
     virtual void trayChanged(TrayChange change, const TrayIconView& icon) = 0;
+    // Tray: a balloon (NIF_INFO) on the icon; shown the backend's way. Default: nothing.
+    virtual void trayBalloon(const TrayIconView& /*icon*/, const std::string& /*title*/,
+                             const std::string& /*text*/) {}
 
     // Shows a message box and returns the button pressed (IDOK...). Runs the layer's
     // messages while it is open (pumpMessagesUntil), as a modal box does. Only called when
@@ -158,6 +161,11 @@ class Backend {
 
     // The mouse cursor's position in screen coordinates.
     virtual POINT cursorPos() = 0;
+
+    // The desktop's system colours (COLOR_* index and colour), which the layer takes as
+    // its scheme (SetSysColors) when the backend is chosen, so what the programs paint
+    // with GetSysColor matches the running theme. None: the layer's own scheme.
+    virtual std::vector<std::pair<int, COLORREF>> systemColors() { return {}; }
 
     // Called once at the end of AfxWinMain with the program's exit code; returns the exit
     // code to use (a script runner reports a failed check here).

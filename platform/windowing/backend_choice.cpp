@@ -7,6 +7,7 @@
 #include <map>
 #include <mutex>
 
+#include "platform/gdi/colors.h"
 #include "platform/win32/beep.h"
 #include "platform/win32/layer_options.h"
 #include "platform/windowing/backend.h"
@@ -35,6 +36,25 @@ bool envSet(const char* name) {
 // may take the clock's lock (a script asking for the test clock), and the clock's holders
 // ask for the backend. An implicit choice (`implicit`) keeps a backend another thread
 // installed meanwhile.
+// The backend's desktop colours become the layer's scheme; after a backend that gave
+// some, one that gives none gets the layer's own back.
+void takeSystemColors(Backend& b) {
+    static bool themed = false;
+    auto colors = b.systemColors();
+    if (colors.empty()) {
+        if (themed) gdi::resetSystemColors();
+        themed = false;
+        return;
+    }
+    std::vector<INT> indexes;
+    std::vector<COLORREF> values;
+    for (const auto& [index, color] : colors) {
+        indexes.push_back(index);
+        values.push_back(color);
+    }
+    themed = SetSysColors(static_cast<int>(indexes.size()), indexes.data(), values.data()) != FALSE;
+}
+
 bool choose(std::unique_lock<std::mutex>& lk, const BackendOptions& options, std::string* error,
             bool implicit = false) {
     std::string name = options.name;
@@ -73,6 +93,7 @@ bool choose(std::unique_lock<std::mutex>& lk, const BackendOptions& options, std
     g_backend = std::move(made);
     Backend* b = g_backend.get();
     setBeepHook([b](UINT type) { b->beep(type); });
+    takeSystemColors(*b);
     return true;
 }
 

@@ -106,16 +106,20 @@ HWND createDialogWindow(const DialogTemplate& dialog, HWND parentOrOwner, Window
     std::vector<HWND> stops;
     tabStops(hwnd, stops);
     HWND first = stops.empty() ? nullptr : stops.front();
+    r->inDialogInit = true;
     LRESULT wantFocus =
         deliverMessage(hwnd, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), initParam);
     if (!IsWindow(hwnd)) return nullptr;
+    r = windowRecord(hwnd);
+    r->inDialogInit = false;
+    const bool hidItself = r->initShowCommand == SW_HIDE;
     if (wantFocus && first && IsWindow(first)) {
         // The first tab stop that is still enabled after initialisation.
         stops.clear();
         tabStops(hwnd, stops);
         if (!stops.empty()) SetFocus(stops.front());
     }
-    if ((dialog.style & WS_VISIBLE) && !hidden) ShowWindow(hwnd, child ? SW_SHOWNA : SW_SHOWNORMAL);
+    if ((dialog.style & WS_VISIBLE) && !hidden && !hidItself) ShowWindow(hwnd, child ? SW_SHOWNA : SW_SHOWNORMAL);
     return hwnd;
 }
 

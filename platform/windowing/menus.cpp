@@ -37,6 +37,7 @@ struct Tracking {
     HMENU menu = nullptr;
     bool done = false;
     UINT choice = 0;
+    HWND owner = nullptr;
 };
 // Guarded by Clock::mutex().
 std::map<DWORD, Tracking>& tracking() {
@@ -161,6 +162,18 @@ bool chooseTrackedMenuItem(DWORD threadId, UINT id) {
     }
     wakeThread(threadId);
     return true;
+}
+
+void dismissTrackedMenuOnActivation(HWND activated) {
+    const DWORD thread = GetCurrentThreadId();
+    {
+        std::lock_guard lk(Clock::instance().mutex());
+        auto it = tracking().find(thread);
+        if (it == tracking().end() || it->second.done || it->second.owner == activated) return;
+        it->second.done = true;
+        it->second.choice = 0;
+    }
+    wakeThread(thread);
 }
 
 bool trackedMenuDone(DWORD threadId) {
@@ -320,7 +333,7 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const
         std::lock_guard lk(Clock::instance().mutex());
         if (tracking().count(thread) && !tracking()[thread].done)
             return FALSE;  // one menu at a time
-        tracking()[thread] = Tracking{menu, false, 0};
+        tracking()[thread] = Tracking{menu, false, 0, owner};
     }
     UINT chosen = backend().trackPopupMenu(request);
     {

@@ -79,4 +79,8 @@ bool chooseTrackedMenuItem(DWORD threadId, UINT id);
 // command chosen (0: dismissed).
 bool trackedMenuDone(DWORD threadId);
 UINT trackedMenuChoice(DWORD threadId);
+// The window manager, when a top-level window of the calling thread becomes active: a
+// menu that thread tracks for another owner ends as dismissed, as the platform's menu
+// does when its owner loses activation to a new window.
+void dismissTrackedMenuOnActivation(HWND activated);
 }  // namespace skyglass::platform

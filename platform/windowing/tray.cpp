@@ -29,6 +29,14 @@ std::string tipOf(const NOTIFYICONDATAA& data) {
     return std::string(data.szTip, n);
 }
 
+// A text field as the shell takes it: up to the terminator or the field's end.
+template <std::size_t N>
+std::string fieldText(const CHAR (&field)[N]) {
+    size_t n = 0;
+    while (n < N - 1 && field[n]) ++n;
+    return std::string(field, n);
+}
+
 }  // namespace
 
 std::vector<TrayIconView> trayIcons() {
@@ -123,10 +131,17 @@ BOOL Shell_NotifyIconA(DWORD message, PNOTIFYICONDATAA data) {
     call.icon = (data->uFlags & NIF_ICON) ? data->hIcon : nullptr;
     if (data->uFlags & NIF_TIP) call.tip = tipOf(*data);
     call.at = Clock::instance().now();
+    const bool balloon = (data->uFlags & NIF_INFO) && data->cbSize == sizeof(NOTIFYICONDATAA) &&
+                         (message == NIM_ADD || message == NIM_MODIFY);
+    if (balloon) {
+        call.infoTitle = fieldText(data->szInfoTitle);
+        call.info = fieldText(data->szInfo);
+    }
 
     bool sizeOk =
         data->cbSize == NOTIFYICONDATAA_V1_SIZE || data->cbSize == sizeof(NOTIFYICONDATAA);
     std::optional<std::pair<TrayChange, TrayIconView>> change;
+    std::optional<TrayIconView> balloonOn;
     {
         std::lock_guard lk(g_mutex);
         auto it = findIcon(data->hWnd, data->uID);
@@ -145,6 +160,7 @@ BOOL Shell_NotifyIconA(DWORD message, PNOTIFYICONDATAA data) {
                     g_icons.push_back(TrayIconView{data->hWnd, data->uID, call.callbackMessage,
                                                    call.icon, call.tip});
                     change.emplace(TrayChange::Added, g_icons.back());
+                    if (balloon) balloonOn.emplace(g_icons.back());
                     break;
                 case NIM_MODIFY:
                     if (it == g_icons.end()) {
@@ -154,7 +170,9 @@ BOOL Shell_NotifyIconA(DWORD message, PNOTIFYICONDATAA data) {
                     if (data->uFlags & NIF_MESSAGE) it->callbackMessage = call.callbackMessage;
                     if (data->uFlags & NIF_ICON) it->icon = call.icon;
                     if (data->uFlags & NIF_TIP) it->tip = call.tip;
-                    change.emplace(TrayChange::Modified, *it);
+                    // A balloon alone changes nothing about the icon.
+                    if (data->uFlags & ~NIF_INFO) change.emplace(TrayChange::Modified, *it);
+                    else if (balloon) balloonOn.emplace(*it);
                     break;
                 case NIM_DELETE:
                     if (it == g_icons.end()) {
@@ -174,5 +192,7 @@ BOOL Shell_NotifyIconA(DWORD message, PNOTIFYICONDATAA data) {
         while (g_calls.size() > kMaxTrayCalls) g_calls.pop_front();
     }
     if (change) backend().trayChanged(change->first, change->second);
+    if (balloon && change && change->first == TrayChange::Modified) balloonOn = change->second;
+    if (balloonOn) backend().trayBalloon(*balloonOn, call.infoTitle, call.info);
     return call.result ? TRUE : FALSE;
 }

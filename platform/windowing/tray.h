@@ -31,6 +31,13 @@ struct NOTIFYICONDATAA {
     UINT uCallbackMessage;
     HICON hIcon;
     CHAR szTip[64];
+    // The later version's members: taken only when cbSize is sizeof(NOTIFYICONDATAA).
+    DWORD dwState;
+    DWORD dwStateMask;
+    CHAR szInfo[256];
+    UINT uTimeout;
+    CHAR szInfoTitle[64];
+    DWORD dwInfoFlags;
 };
 using PNOTIFYICONDATAA = NOTIFYICONDATAA*;
 using NOTIFYICONDATA = NOTIFYICONDATAA;
@@ -46,6 +53,12 @@ inline constexpr DWORD NIM_DELETE = 2;
 inline constexpr UINT NIF_MESSAGE = 0x1;
 inline constexpr UINT NIF_ICON = 0x2;
 inline constexpr UINT NIF_TIP = 0x4;
+// A balloon on the icon: szInfoTitle over szInfo (NIM_ADD or NIM_MODIFY, full-size record
+// only). The backend shows it its own way (trayBalloon); the icon itself is unchanged.
+inline constexpr UINT NIF_INFO = 0x10;
+inline constexpr DWORD NIIF_NONE = 0x0;
+inline constexpr DWORD NIIF_INFO = 0x1;
+inline constexpr DWORD NIIF_WARNING = 0x2;
 
 BOOL Shell_NotifyIconA(DWORD message, PNOTIFYICONDATAA data);
 inline BOOL Shell_NotifyIcon(DWORD message, PNOTIFYICONDATAA data) {
@@ -64,6 +77,8 @@ struct TrayCallRecord {
     UINT callbackMessage = 0;
     HICON icon = nullptr;
     std::string tip;  // as taken (at most 63 bytes)
+    std::string infoTitle;  // NIF_INFO: the balloon's title and text, as taken
+    std::string info;
     bool result = false;
     Clock::Ms at = 0;
 };

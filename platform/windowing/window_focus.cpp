@@ -7,6 +7,7 @@
 
 #include "platform/gdi/gdi.h"
 #include "platform/win32/sync.h"
+#include "platform/windowing/menus.h"
 #include "platform/windowing/message_queue.h"
 #include "platform/windowing/person_input.h"
 #include "platform/windowing/thread_queue.h"
@@ -31,6 +32,7 @@ void activate(HWND hwnd) {
     if (!r || isChildStyle(r)) return;
     ThreadQueue& q = currentQueue();
     q.active = hwnd;
+    dismissTrackedMenuOnActivation(hwnd);
     std::lock_guard lk(Clock::instance().mutex());
     foreground = hwnd;
 }
@@ -54,6 +56,7 @@ HWND SetFocus(HWND hwnd) {
         for (WindowRecord* r = windowRecord(top); r && isChildStyle(r); r = windowRecord(top))
             top = r->parent;
         q.active = top;
+        dismissTrackedMenuOnActivation(top);
         deliverMessage(hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(previous), 0);
         notifyPeer(hwnd, aspect::kFocus);
     }

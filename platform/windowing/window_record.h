@@ -151,6 +151,10 @@ class WindowRecord {
     // Dialogs.
     bool isDialog = false;
     bool dialogEnded = false;  // EndDialog was called
+    // Set while WM_INITDIALOG runs: then the last ShowWindow command of the dialog itself
+    // (-1: none), so that a dialog that hid itself there is not shown for its template.
+    bool inDialogInit = false;
+    int initShowCommand = -1;
     int dialogResult = 0;
     SIZE baseUnits{0, 0};  // dialog base units used for its template
     std::string fontFace;

@@ -21,6 +21,7 @@ using namespace skyglass::platform::window_state;
 BOOL ShowWindow(HWND hwnd, int command) {
     return onOwner<BOOL>(hwnd, FALSE, [&]() -> BOOL {
         WindowRecord* r = windowRecord(hwnd);
+        if (r->inDialogInit) r->initShowCommand = command;
         bool was = (r->style & WS_VISIBLE) != 0;
         DWORD style = r->style;
         switch (command) {

@@ -105,12 +105,12 @@ class Watched:
 
 
 class Desktop:
-    def __init__(self, width=1024, height=768, tray=True, session_bus=False,
-                 accessibility=False, window_manager=False):
+    def __init__(self, width=1024, height=768, tray=True, session_bus=False, wm=False,
+                 accessibility=False):
         self.width = width
+        self.want_wm = wm  # a window manager (openbox): title bars, placement, focus
         # With accessibility the programs reach the session's accessibility bus (AT-SPI).
         self.accessibility = accessibility
-        self.want_wm = window_manager
         # Programs see the caller's session bus only when asked: a desktop's own
         # StatusNotifierItem host would otherwise take their tray icons from this one.
         self.session_bus = session_bus
@@ -127,7 +127,7 @@ class Desktop:
         try:
             self._start_xvfb()
             if self.want_wm:
-                self._start_window_manager()
+                self._start_wm()
             if self.want_tray:
                 self._start_tray()
         except BaseException:
@@ -191,10 +191,9 @@ class Desktop:
             raise Skip("Xvfb could not start a display: " + (" / ".join(why) or "no reason given"))
         self.display = ":" + number.decode().strip()
 
-    def _start_window_manager(self):
+    def _start_wm(self):
         require_tools("openbox", "xprop")
         wm = self.start("openbox", ["openbox", "--sm-disable"])
-        # Openbox announces itself on the root window once it manages the screen.
         deadline = time.monotonic() + 15
         while time.monotonic() < deadline:
             if wm.proc.poll() is not None:
@@ -204,7 +203,7 @@ class Desktop:
             if "window id" in r.stdout:
                 return
             time.sleep(0.1)
-        raise Failure("openbox did not start managing the screen within 15s")
+        raise Failure("openbox did not take the display within 15s")
 
     def _start_tray(self):
         require_tools("trayer", "xdotool")

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -24,7 +26,9 @@
 #include "platform/afx/cstatic.h"
 #include "platform/afx/ctabctrl.h"
 #include "platform/automation/automation.h"
+#include "platform/backends/gtk/dialog_font.h"
 #include "platform/backends/gtk/file_chooser.h"
+#include "platform/backends/gtk/gtk_headers.h"
 #include "tests/support/gtk_inspection.h"
 #include "platform/backends/headless/test_desktop.h"
 #include "platform/win32/sync.h"
@@ -183,6 +187,36 @@ TEST_F(GtkBackendTest, DialogUnitsAreMappedWithTheMeasuredFont) {
     EXPECT_EQ(push.y, 8 * base.cy / 8);
     EXPECT_EQ(push.width, (120 + 50) * base.cx / 4 - 120 * base.cx / 4);
     EXPECT_EQ(push.height, (8 + 14) * base.cy / 8 - 8 * base.cy / 8);
+}
+
+// Dialogs follow the desktop's font: its size scales the templates' point size (against
+// GTK's default of 10 points), and with it the dialog units.
+TEST(GtkDialogFont, DialogsScaleWithTheDesktopFont) {
+    headless::TestDesktop desktop;
+    ASSERT_EQ(backend().name(), "gtk");
+    GtkSettings* settings = gtk_settings_get_default();
+    ASSERT_NE(settings, nullptr);
+    gchar* saved = nullptr;
+    g_object_get(settings, "gtk-font-name", &saved, nullptr);
+    struct Case {
+        const char* font;
+        double scale;  // against "Sans 10"
+    };
+    g_object_set(settings, "gtk-font-name", "Sans 10", nullptr);
+    SIZE normal = backend().dialogBaseUnits("MS Sans Serif", 8);
+    for (const Case& c : {Case{"Sans 20", 2.0}, Case{"Sans 15", 1.5}, Case{"Sans 10", 1.0}}) {
+        SCOPED_TRACE(c.font);
+        g_object_set(settings, "gtk-font-name", c.font, nullptr);
+        SIZE base = backend().dialogBaseUnits("MS Sans Serif", 8);
+        EXPECT_NEAR(base.cx, normal.cx * c.scale, 1.0 + normal.cx * c.scale * 0.1);
+        EXPECT_NEAR(base.cy, normal.cy * c.scale, 1.0 + normal.cy * c.scale * 0.1);
+    }
+    // The original's dialog faces become the desktop's family; other faces stay.
+    g_object_set(settings, "gtk-font-name", "DejaVu Serif 10", nullptr);
+    EXPECT_EQ(skyglass::platform::gtkbackend::familyForFace("MS Shell Dlg"), "DejaVu Serif");
+    EXPECT_EQ(skyglass::platform::gtkbackend::familyForFace("Courier"), "Courier");
+    g_object_set(settings, "gtk-font-name", saved, nullptr);
+    g_free(saved);
 }
 
 TEST_F(GtkBackendTest, WidgetsShowTheLayersState) {
@@ -351,6 +385,145 @@ TEST_F(GtkBackendTest, TypingGoesThroughTheLayersEditRules) {
     EXPECT_EQ(inspect::shown(edit).text, "bcde");
 }
 
+// GTK counts characters, the layer bytes of UTF-8: typing, deleting and the caret map
+// between the two, and bytes that start no character are shown, one each, as U+FFFD.
+TEST_F(GtkBackendTest, NonAsciiTextMapsCharactersToTheLayersBytes) {
+    HWND edit = item(IDC_EDIT);
+    auto* box = control<CEdit>(IDC_EDIT);
+    auto layerText = [&] {
+        CString text;
+        box->GetWindowText(text);
+        return std::string(text);
+    };
+    ASSERT_TRUE(inspect::type(edit, 0, "Caf\xC3\xA9 \xC3\x91" "and\xC3\xBA"));
+    settle();
+    EXPECT_EQ(layerText(), "Caf\xC3\xA9 \xC3\x91" "and\xC3\xBA");
+    EXPECT_EQ(inspect::shown(edit).text, "Caf\xC3\xA9 \xC3\x91" "and\xC3\xBA");
+    EXPECT_EQ(inspect::shown(edit).caret, 10) << "ten characters, thirteen bytes";
+    // After the "é" (GTK's 4), not inside it (the layer's 4).
+    ASSERT_TRUE(inspect::type(edit, 4, "s"));
+    settle();
+    EXPECT_EQ(layerText(), "Caf\xC3\xA9s \xC3\x91" "and\xC3\xBA");
+    EXPECT_EQ(inspect::shown(edit).caret, 5);
+    // Deleting the "é" and the "Ñ" as GTK's characters removes their bytes whole.
+    ASSERT_TRUE(inspect::erase(edit, 3, 4));
+    settle();
+    ASSERT_TRUE(inspect::erase(edit, 5, 6));
+    settle();
+    EXPECT_EQ(layerText(), "Cafs and\xC3\xBA");
+    // Select all and delete, as a person's select-all and Backspace: nothing stays.
+    ASSERT_TRUE(inspect::erase(edit, 0, -1));
+    settle();
+    EXPECT_EQ(layerText(), "");
+    // Text from code with a byte that starts no character (a Latin-1 "é").
+    box->SetWindowText("Caf\xE9!");
+    settle();
+    EXPECT_EQ(inspect::shown(edit).text, "Caf\xEF\xBF\xBD!");
+    ASSERT_TRUE(inspect::type(edit, 5, "?"));
+    settle();
+    EXPECT_EQ(layerText(), "Caf\xE9!?");
+    // A combo box's entries and a static's text reach GTK as valid UTF-8 too.
+    auto* combo = control<CComboBox>(IDC_COMBO);
+    combo->AddString("Caf\xC3\xA9");
+    combo->AddString("Caf\xE9");
+    control<CStatic>(IDC_LABEL)->SetWindowText("Gr\xC3\xBC\xC3\x9F" "e \xFC");
+    settle();
+    auto c = inspect::shown(item(IDC_COMBO));
+    EXPECT_EQ(c.items, (std::vector<std::string>{"Caf\xC3\xA9", "Caf\xEF\xBF\xBD"}));
+    EXPECT_EQ(inspect::shown(item(IDC_LABEL)).text, "Gr\xC3\xBC\xC3\x9F" "e \xEF\xBF\xBD");
+}
+
+// Runs in the light theme with the others, and alone with GTK_THEME=Adwaita:dark
+// (e2e_gtk_backend_dark_theme): the layer's system colours are the running theme's, and
+// a colour the program chose stays readable on them.
+TEST_F(GtkBackendTest, SystemColoursComeFromTheRunningTheme) {
+    auto lum = [](COLORREF c) {
+        auto lin = [](int v) {
+            double s = v / 255.0;
+            return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * lin(GetRValue(c)) + 0.7152 * lin(GetGValue(c)) + 0.0722 * lin(GetBValue(c));
+    };
+    auto contrast = [&](COLORREF a, COLORREF b) {
+        double la = lum(a), lb = lum(b);
+        return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+    };
+    const char* theme = std::getenv("GTK_THEME");
+    bool dark = theme && std::string(theme).find(":dark") != std::string::npos;
+    COLORREF face = GetSysColor(COLOR_BTNFACE);
+    if (dark) {
+        EXPECT_LT(lum(face), 0.1) << "a dark theme's window background";
+        EXPECT_LT(lum(GetSysColor(COLOR_WINDOW)), 0.1);
+    } else {
+        EXPECT_GT(lum(face), 0.5);
+    }
+    EXPECT_GE(contrast(face, GetSysColor(COLOR_BTNTEXT)), 4.5);
+    EXPECT_GE(contrast(GetSysColor(COLOR_WINDOW), GetSysColor(COLOR_WINDOWTEXT)), 4.5);
+    EXPECT_GE(contrast(GetSysColor(COLOR_HIGHLIGHT), GetSysColor(COLOR_HIGHLIGHTTEXT)), 3.0);
+    EXPECT_GE(contrast(face, GetSysColor(COLOR_GRAYTEXT)), 1.5);
+    EXPECT_LT(contrast(face, GetSysColor(COLOR_GRAYTEXT)),
+              contrast(face, GetSysColor(COLOR_BTNTEXT)));
+    // The label the dialog colours blue: readable on the background, still bluish.
+    settle();
+    std::string shown = inspect::shown(item(IDC_LABEL)).textColor;
+    int r = -1, g = -1, b = -1;
+    ASSERT_EQ(std::sscanf(shown.c_str(), "%d,%d,%d", &r, &g, &b), 3) << shown;
+    COLORREF blue = RGB(static_cast<BYTE>(r), static_cast<BYTE>(g), static_cast<BYTE>(b));
+    EXPECT_GE(contrast(blue, face), 4.5) << shown;
+    EXPECT_GT(b, r);
+    EXPECT_GT(b, g);
+}
+
+// Only the box with the focus shows its selection: after Tab (the focus moved on) the
+// previous box's highlight goes, and comes back with the focus.
+TEST_F(GtkBackendTest, OnlyTheFocusedEditShowsItsSelection) {
+    HWND edit = item(IDC_EDIT);
+    control<CEdit>(IDC_EDIT)->SetWindowText("Kovix Office");
+    ::SetFocus(edit);
+    settle();
+    control<CEdit>(IDC_EDIT)->SetSel(0, -1);
+    settle();
+    EXPECT_TRUE(inspect::shown(edit).selectionShown);
+    ::SetFocus(item(IDC_PUSH));
+    settle();
+    EXPECT_FALSE(inspect::shown(edit).selectionShown) << "two controls would look focused";
+    int start = -1, end = -1;
+    control<CEdit>(IDC_EDIT)->GetSel(start, end);
+    EXPECT_EQ(end - start, 12) << "the layer keeps the selection";
+    ::SetFocus(edit);
+    settle();
+    EXPECT_TRUE(inspect::shown(edit).selectionShown);
+}
+
+// A text that cannot fit its one-line control ends in an ellipsis and shows whole in the
+// tooltip; one that fits has neither. (IDC_LABEL: 100 x 8 units; IDC_PUSH: 50 x 14.)
+TEST_F(GtkBackendTest, TextThatCannotFitIsEllipsizedWithItsTooltip) {
+    const std::string longText = "A text far too long for a label of one hundred dialog units";
+    struct Case {
+        int id;
+        std::string text;
+        bool cut;
+    };
+    const Case cases[] = {
+        {IDC_LABEL, longText, true},
+        {IDC_LABEL, "Name:", false},
+        {IDC_PUSH, "A caption too long for its button", true},
+        {IDC_PUSH, "Push", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        ::SetWindowTextA(item(c.id), c.text.c_str());
+        settle();
+        for (int i = 0; i < 5; ++i) settle();  // laid out, then the tooltip set
+        inspect::TextFit fit = inspect::textFit(item(c.id));
+        ASSERT_TRUE(fit.hasText);
+        EXPECT_EQ(fit.ellipsized, c.cut) << fit.needed << " of " << fit.available;
+        EXPECT_EQ(fit.lines, 1) << "a one-line control does not wrap";
+        EXPECT_FALSE(fit.overflows) << fit.width << "x" << fit.height;
+        EXPECT_EQ(fit.tooltip, c.cut ? c.text : "");
+    }
+}
+
 TEST_F(GtkBackendTest, CloseButtonEscapeAndEnterAreTheDialogsCommands) {
     ASSERT_TRUE(inspect::closeWindow(dialog.m_hWnd));
     settle();
@@ -483,6 +656,13 @@ TEST_F(GtkBackendTest, MessageBoxesShowTheirIconButtonsAndCaptionAndAnswer) {
     ::MessageBoxA(nullptr, "text", "caption", MB_OK | MB_SYSTEMMODAL);
     ASSERT_EQ(g_found.size(), 1u);
     EXPECT_TRUE(g_found[0].keepAbove);
+    // A short text under a long title: the box is wide enough for its whole title.
+    g_boxAnswer = IDOK;
+    ::SetTimer(nullptr, 0, 10, answerBoxLater);
+    ::MessageBoxA(dialog.m_hWnd, "OK?", "Wireless LAN Firmware Upgrade Utility", MB_OK);
+    ASSERT_EQ(g_found.size(), 1u);
+    EXPECT_GT(g_found[0].titleWidth, 100);
+    EXPECT_GE(g_found[0].width, g_found[0].titleWidth + 100);
 }
 
 TEST_F(GtkBackendTest, TheFileChooserTakesTheFiltersAndFolderAndGivesThePath) {
@@ -559,6 +739,43 @@ TEST_F(GtkBackendTest, APopupMenuShowsItsChecksAndGivesTheCommandPicked) {
     g_menuPick.clear();
     ::SetTimer(nullptr, 0, 10, pickMenuLater);
     EXPECT_EQ(::TrackPopupMenu(menu, TPM_RETURNCMD, 10, 10, 0, dialog.m_hWnd, nullptr), 0);
+    ::DestroyMenu(menu);
+}
+
+// A window of the menu's thread made and activated while the menu is open ends it, as
+// dismissed; a second timer dismisses it by hand if that failed, and says so.
+HWND g_flash = nullptr;
+std::vector<std::string> g_menuWhenShown;
+bool g_dismissedByHand = false;
+
+void showWindowLater(HWND, UINT, UINT_PTR id, DWORD) {
+    ::KillTimer(nullptr, id);
+    g_menuWhenShown = inspect::openMenu();
+    g_flash = ::CreateWindowExA(0, nullptr, "flash", WS_POPUP, 0, 0, 20, 20, nullptr, nullptr,
+                                nullptr, nullptr);
+    ::ShowWindow(g_flash, SW_SHOW);
+    ::DestroyWindow(g_flash);
+}
+
+void dismissByHandLater(HWND, UINT, UINT_PTR id, DWORD) {
+    ::KillTimer(nullptr, id);
+    if (!inspect::openMenu().empty()) g_dismissedByHand = inspect::dismissMenu();
+}
+
+TEST_F(GtkBackendTest, APopupMenuEndsWhenAnotherWindowOfItsThreadIsActivated) {
+    HMENU menu = ::CreatePopupMenu();
+    ::AppendMenuA(menu, MF_STRING, 2024, "E&xit");
+    g_menuWhenShown.clear();
+    g_dismissedByHand = false;
+    ::SetTimer(nullptr, 0, 50, showWindowLater);
+    const UINT_PTR fallback = ::SetTimer(nullptr, 0, 3000, dismissByHandLater);
+    EXPECT_EQ(::TrackPopupMenu(menu, TPM_RETURNCMD, 300, 200, 0, dialog.m_hWnd, nullptr), 0);
+    ::KillTimer(nullptr, fallback);
+    EXPECT_EQ(g_menuWhenShown, std::vector<std::string>{"Exit"}) << "open when the window came";
+    EXPECT_FALSE(g_dismissedByHand) << "the new window did not end the menu";
+    settle();
+    EXPECT_TRUE(inspect::openMenu().empty()) << "the menu is gone";
+    EXPECT_EQ(dialog.commands(2024, 0), 0);
     ::DestroyMenu(menu);
 }
 

@@ -237,7 +237,7 @@ def one(a, pyatspi, language, theme, scale):
     try:
         size = (1024, 768) if scale == 1 else (2048, 1536)
         with Desktop(width=size[0], height=size[1], tray=False, session_bus=True,
-                     accessibility=True, window_manager=True) as desk:
+                     accessibility=True, wm=True) as desk:
             os.environ["DISPLAY"] = desk.display
             desk.start("wlansim", [os.path.join(a.bin, "wlansim"), f"--state-root={state}",
                                    "serve"])

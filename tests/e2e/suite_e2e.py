@@ -9,8 +9,8 @@ waits longer than the event it waits for (with a generous limit).
   icon            the monitor started alone starts the desktop's service and shows its icon
   unplug-plug     the icon goes when the adapter is unplugged and comes back when plugged
   two-monitors    two monitors started at once: one service, one icon, the second ends
-  service-killed  the service killed while the monitor runs: the icon goes, and comes back
-                  once a service runs again
+  service-killed  the service the monitor started is killed while the monitor runs: the
+                  monitor starts the desktop's service again and its icon comes back
   upgrade         the firmware utility upgrades the USB adapter while the monitor runs with
                   its dialog open: the monitor closes the dialog and removes its icon while
                   the station state is 12 (upgrade), and shows it again when the upgrade
@@ -22,6 +22,10 @@ waits longer than the event it waits for (with a generous limit).
                   and passes (the test clock: the driver is in the program)
   console         a person at a terminal types commands to the monitor (--console): help,
                   a mistake that is shown and passed over, a driver command, checks, close
+  command-lines   every program refuses an unknown option by name with exit code 2 before
+                  it makes anything (no state root, no service, no window), answers
+                  --version, and its --help lists every Windows version and writes paths
+                  with /
   no-gtk          a headless monitor maps no GTK library, with or without a display named
                   (the GTK backend is a module loaded only when chosen), nor gdk-pixbuf
                   and GLib (its icons are decoded without them), and no program needs one
@@ -34,6 +38,7 @@ Exit codes: 0 passed, 1 failed.
 import argparse
 import os
 import queue
+import re
 import shutil
 import signal
 import subprocess
@@ -211,14 +216,26 @@ def case_two_monitors(c):
 
 
 def case_service_killed(c):
-    service = c.serve()
+    # The monitor starts the desktop's service; killed, the service is started again by
+    # the monitor itself (as at its start), and the icon comes back.
     m = c.monitor()
     m.wait_for("tray add id=1")
-    service.proc.kill()
-    service.proc.wait()
-    m.wait_for("tray delete id=1")
-    c.serve()
-    m.wait_for("tray add id=1")
+    old = c.service_pid()
+    if not old or c.serving_lines() != 1:
+        raise Failure("the monitor did not start the desktop's service")
+    os.kill(old, signal.SIGKILL)
+    until = time.monotonic() + LIMIT
+    while c.serving_lines() < 2 or c.service_pid() in (None, old):
+        if time.monotonic() > until:
+            raise Failure("no service was started again after the first was killed")
+        if m.proc.poll() is not None:
+            raise Failure("the monitor ended")
+        time.sleep(0.1)
+    line = m.wait_for("icon=")
+    if "] tray " not in line:
+        raise Failure(f"not a tray line: {line}")
+    if m.proc.poll() is not None:
+        raise Failure("the monitor ended")
 
 
 def case_console(c):
@@ -382,7 +399,64 @@ def case_no_gtk(c):
                 raise Failure(f"{name} needs {gtk_libraries(needed)} at start")
 
 
+PROGRAMS = ("skyglass", "flashwise", "setup", "wlansim", "skyreg")
+WINDOWS_VERSIONS = ("95", "98", "me", "nt4", "2000", "xp", "nt351", "vista")
+
+
+def case_command_lines(c):
+    def run(program, *args, env=None):
+        r = subprocess.run([os.path.join(c.bin, program), *args], env=env or c.env,
+                           capture_output=True, text=True, timeout=LIMIT, cwd=c.root)
+        print(f"  $ {program} {' '.join(args)} -> {r.returncode}\n{r.stdout}{r.stderr}", end="",
+              flush=True)
+        return r
+
+    # A command after the options, for the programs that need one (nothing runs: the
+    # options are refused first).
+    command = {"wlansim": ["list"], "skyreg": ["query", "HKLM"]}
+    for program in PROGRAMS:
+        after = command.get(program, [])
+        fresh = os.path.join(c.root, program + "-root")
+        env = dict(c.env, SKYGLASS_STATE_ROOT=os.path.join(c.root, program + "-env-root"))
+        for args, named in (
+                (["--state-rot=" + fresh], "--state-rot"),
+                (["--state-root=" + fresh, "--bogus"], "--bogus"),
+                (["--bogus=1", "--state-root=" + fresh], "--bogus"),
+                (["-x", "--state-root=" + fresh], "-x")):
+            r = run(program, *args, *after, env=env)
+            if r.returncode != 2:
+                raise Failure(f"{program} {args}: exit code {r.returncode}, expected 2")
+            if named not in r.stderr:
+                raise Failure(f"{program} {args}: the message does not name {named}")
+            if r.stdout:
+                raise Failure(f"{program} {args}: printed {r.stdout!r}")
+            for folder in (fresh, env["SKYGLASS_STATE_ROOT"]):
+                if os.path.exists(folder):
+                    raise Failure(f"{program} {args}: made {folder}")
+        if c.service_pid() or c.serving_lines():
+            raise Failure(f"{program}: a service was started")
+
+        r = run(program, "--version")
+        if r.returncode != 0 or not r.stdout.startswith(program + " ") or r.stderr:
+            raise Failure(f"{program} --version: {r.returncode} {r.stdout!r} {r.stderr!r}")
+        if program == "setup" and r.stdout != "setup 1.0.0.1\n":
+            raise Failure(f"setup --version names its resource's version: {r.stdout!r}")
+
+        r = run(program, "--help")
+        if r.returncode != 0 or "--version" not in r.stdout:
+            raise Failure(f"{program} --help: {r.returncode}, or no --version in it")
+        if program != "skyreg":
+            for version in WINDOWS_VERSIONS:
+                if version not in r.stdout:
+                    raise Failure(f"{program} --help does not list Windows version {version}")
+        # Paths are written with / (skyreg's registry keys keep their backslashes).
+        text = re.sub(r"HKEY_\w+(\\\w+)*", "", r.stdout)
+        if "\\" in text:
+            raise Failure(f"{program} --help writes a backslash: {text!r}")
+
+
 CASES = {
+    "command-lines": case_command_lines,
     "no-gtk": case_no_gtk,
     "upgrade": case_upgrade,
     "docs-example": case_docs_example,

@@ -56,13 +56,37 @@ TEST_F(UpgradeRun, NoAdapterMessageHasTheStartCaptionAndTheInformationIcon) {
     EXPECT_EQ(boxes()[0].type & MB_ICONMASK, MB_ICONINFORMATION);
 }
 
-TEST_F(UpgradeRun, UnreadableMacAddressEndsWithACommunicationFailure) {
-    EXPECT_FALSE(start(Scenario::builtIn(),
-                       [&] { addFault(Fault::Kind::kFail, OID_802_3_CURRENT_ADDRESS); }));
+struct MacReplyCase {
+    const char* name;
+    Fault::Kind kind;
+    std::optional<std::uint32_t> count;  // the byte count the reply claims
+    std::vector<std::uint8_t> bytes;     // kValue: the reply itself
+};
+
+class MacReply : public UpgradeRun, public ::testing::WithParamInterface<MacReplyCase> {};
+
+// A MAC address is six bytes: a failed request and any other length alike mean the
+// device did not answer as it must, and no address is made up from the missing bytes.
+TEST_P(MacReply, OtherThanSixBytesEndsWithACommunicationFailure) {
+    const MacReplyCase& c = GetParam();
+    const bool started = start(Scenario::builtIn(), [&] {
+        addFault(c.kind, OID_802_3_CURRENT_ADDRESS, c.bytes, -1, c.count);
+    });
+    EXPECT_FALSE(started) << "the dialog closes before anyone can act on it";
+    if (started) ui->click(IDCANCEL);
     thread->join();
     ASSERT_EQ(boxes().size(), 1u);
     EXPECT_EQ(boxes()[0].text, "Failed to communicate with device");
 }
+
+const MacReplyCase kMacReplies[] = {
+    {"Failed", Fault::Kind::kFail, std::nullopt, {}},
+    {"FourBytes", Fault::Kind::kValue, std::nullopt, {0x00, 0x0A, 0xBC, 0xDE}},
+    {"FiveBytesCounted", Fault::Kind::kShort, 5, {}},
+    {"NoBytes", Fault::Kind::kShort, 0, {}},
+};
+INSTANTIATE_TEST_SUITE_P(Replies, MacReply, ::testing::ValuesIn(kMacReplies),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(UpgradeRun, UsbAdapterShowsUsbAndItsMacAddress) {
     Scenario s = UsbScenario();

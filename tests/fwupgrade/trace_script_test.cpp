@@ -108,10 +108,45 @@ TEST(UpgradeTrace, AScriptFollowsEveryStatusAndBarPosition) {
             << utility.output();
         const Trace t = traceOf(utility.output());
         EXPECT_EQ(t.statuses, c.statuses) << utility.output();
-        EXPECT_EQ(t.positions, c.positions) << utility.output();
+        // The bar steps once a drain, from its first step, then goes back to 0. The PCMCIA
+        // worker runs beside the drains, so its last status may land one drain earlier:
+        // the count of steps may differ by one, never their order.
+        ASSERT_GE(t.positions.size(), 3u) << utility.output();
+        ASSERT_LE(t.positions.size(), c.positions.size()) << utility.output();
+        EXPECT_EQ(t.positions.back(), 0) << utility.output();
+        for (size_t i = 0; i + 1 < t.positions.size(); ++i)
+            EXPECT_EQ(t.positions[i], c.positions[i]) << "step " << i << ": " << utility.output();
+        EXPECT_LE(c.positions.size() - t.positions.size(), 1u) << utility.output();
         EXPECT_EQ(t.buttons, (std::vector<std::string>{"2 disabled", "1 disabled", "2 enabled",
                                                        "1 enabled"}))
             << utility.output();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The utility has no tray and no pop-up menu: its help leaves their commands out, while
+// the monitor's lists them.
+TEST(UtilityHelp, ListsOnlyTheCommandsItHas) {
+    const char* bin = std::getenv("SKYGLASS_BIN_DIR");
+    if (!bin) GTEST_SKIP() << "SKYGLASS_BIN_DIR names the built programs";
+    skyglass::platform::ScopedTempStateRoot root;
+    writeFile(root.path() / "help.script", "help\n");
+    for (const char* program : {"flashwise", "skyglass"}) {
+        SCOPED_TRACE(program);
+        test_support::ConsoleProcess run(fs::path(bin) / program, root.path() / "state",
+                                         {"--backend=headless",
+                                          "--script=" + (root.path() / "help.script").string()});
+        ASSERT_TRUE(run.started());
+        EXPECT_EQ(run.finish(), 0) << run.output();
+        const bool monitor = std::string(program) == "skyglass";
+        const std::string out = run.output();
+        EXPECT_NE(out.find("  print dialog|"), std::string::npos) << out;
+        EXPECT_EQ(out.find("\n  tray click") != std::string::npos, monitor) << out;
+        EXPECT_EQ(out.find("expect tray-tip") != std::string::npos, monitor) << out;
+        EXPECT_EQ(out.find("  menu choose") != std::string::npos, monitor) << out;
     }
 }
 

@@ -197,8 +197,10 @@ TEST_F(AboutRun, AnUnreadableVersionHidesThePageAndSaysSo) {
     EXPECT_EQ(boxes[0].text, "Failed to get version information");
     EXPECT_EQ(field(IDC_ABOUT_DRV_VERSION), "Static");
     EXPECT_EQ(field(IDC_ABOUT_MAC), "Static");
-    // The template is visible, so the dialog manager shows the page after its
-    // initialisation; the poll's refresh cannot read the record either and hides it.
+    // The page hid itself during its initialisation and is not shown for its template;
+    // the poll's refresh cannot read the record either and keeps it hidden.
+    EXPECT_FALSE(ui->visible(read([] { return g_aboutPage.m_hWnd; })));
+    EXPECT_FALSE(ui->visible(ui->control(IDC_ABOUT_DRV_VERSION)));
     ui->advance(kTick);
     EXPECT_FALSE(ui->visible(ui->control(IDC_ABOUT_DRV_VERSION)));
     ui->advance(kTick);

@@ -404,4 +404,40 @@ TEST_F(MainDialogRun, AdapterListIsHiddenWithOneAdapterAndOffersTwo) {
     })) << "the regulatory domain of the new adapter";
 }
 
+// A poll that loses the current adapter and finds the adapters again makes the first of
+// them current in the same tick: an Apply before the next tick goes to it.
+TEST_F(MainDialogRun, AdapterFoundAgainInTheSameTickIsCurrentAtOnce) {
+    startConnected(TwoAdapters());
+    openDialog();
+    HWND list = ui->control(IDC_ADAPTER_COMBO);
+    ASSERT_TRUE(ui->pick(list, 1));
+    ASSERT_TRUE(pickTab(PAGE_CONFIG));
+    m_config.m_config = read([] { return g_statusPage.m_config; });
+    m_config.m_config.SetChannel(11);
+
+    Fault lost;
+    lost.oid = OID_PRIV_STATION_STATE;
+    lost.kind = Fault::Kind::kFail;
+    lost.remaining = 1;
+    driver().addFault(1, lost);
+    driver().clearLog();
+    ui->advance(kTick);
+    ASSERT_EQ(read([] { return g_pMainDialog->GetAdapterCount(); }), 2) << "found again";
+    EXPECT_EQ(read([] { return g_pMainDialog->m_nCurAdapter; }), 0);
+    EXPECT_TRUE(read([] { return g_pMainDialog->m_pCurAdapter == g_pMainDialog->GetAdapter(0); }));
+    EXPECT_EQ(ui->describe(list).selection, 0);
+    const auto log = driver().log();
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const LogEntry& e) {
+        return e.adapter == 0 && e.oid == OID_PRIV_REG_DOMAIN;
+    })) << "its regulatory domain read in the same tick";
+
+    driver().clearLog();
+    EXPECT_TRUE(read([] { return g_pMainDialog->OnApply(); }));
+    EXPECT_TRUE(messages().empty());
+    const auto sent = sets();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].oid, OID_PRIV_CONFIG);
+    EXPECT_EQ(sent[0].adapter, 0u);
+}
+
 }  // namespace

@@ -216,6 +216,45 @@ TEST_F(MonitorRun, FirmwareUpgradeStateReleasesTheAdapter) {
     }
 }
 
+// While the firmware is written, the poll asks the station state and nothing else: no
+// configuration record, and no open and close of the adapter on every tick.
+TEST_F(MonitorRun, DuringAnUpgradeThePollAsksOnlyTheStationState) {
+    for (BYTE state : {BYTE{12}, BYTE{16}, BYTE{18}}) {
+        SCOPED_TRACE(int(state));
+        ASSERT_TRUE(start());
+        ui->advance(5 * kTick);
+        ASSERT_EQ(icons().size(), 1u);
+        driver().forceStationState(kAdapter, state);
+        // The configuration record cannot be read while the firmware is written: the
+        // adapter is let go of all the same.
+        skyglass::simdriver::Fault noConfig;
+        noConfig.oid = OID_PRIV_CONFIG;
+        driver().addFault(kAdapter, noConfig);
+        driver().clearLog();
+        ui->advance(kTick);
+        EXPECT_TRUE(icons().empty());
+        EXPECT_FALSE(read([] { return g_pMainDialog->m_channel.IsOpen(); }));
+        ui->advance(4 * kTick);
+        int opens = 0, stateQueries = 0;
+        for (const auto& e : driver().log()) {
+            if (e.what == "open") ++opens;
+            if (e.what == "query" || e.what == "set") {
+                EXPECT_EQ(e.oid, OID_PRIV_STATION_STATE) << e.what;
+                ++stateQueries;
+            }
+        }
+        EXPECT_EQ(stateQueries, 5) << "one a tick";
+        EXPECT_EQ(opens, 1) << "opened again once after letting go, then kept";
+        EXPECT_TRUE(icons().empty());
+
+        driver().clearFaults(kAdapter);
+        driver().forceStationState(kAdapter, LINK_CONNECTED);
+        ui->advance(kTick);
+        EXPECT_EQ(icons().size(), 1u) << "back at the next tick";
+        EXPECT_EQ(closeNormally(), 0);
+    }
+}
+
 TEST_F(MonitorRun, StoppedStationOnlyShowsNotOkOutsideWindows95) {
     for (auto version : {WindowsVersion::Win98, WindowsVersion::NT4, WindowsVersion::Win2000}) {
         ASSERT_TRUE(start(version));
@@ -487,15 +526,18 @@ TEST_F(MonitorRun, MenuWatchdogPollsAndStopsWhenTheCursorLeavesUpOrLeft) {
         });
     };
     EXPECT_EQ(stateQueries(), 3) << "the watchdog's tick polls as well";
+    EXPECT_TRUE(ui->menuOpen()) << "the cursor has not left the menu";
     ui->setCursorPos(POINT{499, 400});
     driver().clearLog();
     ui->advance(5000);  // poll ticks at 10000, 12000, 14000; the watchdog (14000) stops now
     EXPECT_EQ(stateQueries(), 4);
+    // The watchdog's dialog took the activation: the menu ended with it, choosing nothing.
+    EXPECT_FALSE(ui->menuOpen());
+    EXPECT_FALSE(read([] { return g_bTrayMenuOpen; }));
     driver().clearLog();
     ui->advance(10000);
     EXPECT_EQ(stateQueries(), 5) << "only the poll timer is left";
-    ASSERT_TRUE(ui->dismissMenu());
-    EXPECT_FALSE(read([] { return g_bTrayMenuOpen; }));
+    EXPECT_EQ(icons().size(), 1u) << "the monitor goes on";
 }
 
 TEST_F(MonitorRun, PollTickWithNoDialogIssuesTwoRequestsAndReadsNoFile) {

@@ -43,6 +43,8 @@ TEST(MonitorProcesses, SecondStartBeepsOnceAndLeavesNoSecondIcon) {
     EXPECT_NE(out.find("beep 48"), std::string::npos) << out;
     EXPECT_EQ(out.find("beep 48"), out.rfind("beep 48")) << "one beep: " << out;
     EXPECT_EQ(out.find("tray"), std::string::npos) << "no second icon: " << out;
+    EXPECT_NE(out.find("skyglass: a monitor already runs on this desktop"), std::string::npos)
+        << "says why it ends: " << out;
 
     EXPECT_TRUE(first.running()) << "the first monitor is unaffected";
 }

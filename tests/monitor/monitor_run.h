@@ -13,6 +13,7 @@
 #include "adapter/device_config_record.h"
 #include "monitor/globals.h"
 #include "monitor/language_file.h"
+#include "monitor/link_watch.h"
 #include "monitor/main_dialog.h"
 #include "monitor/main_frame.h"
 #include "monitor/monitor_resources.h"
@@ -60,6 +61,7 @@ inline void ResetMonitorStatics() {
     g_statusPage.m_stats = StatisticsRecord{};
     g_statusPage.m_radioType = 0;
     g_statusPage.m_bConfigRead = false;
+    g_linkWatch.Reset();
 }
 
 class MonitorRun : public ::testing::Test {

@@ -306,6 +306,58 @@ TEST_F(SecurityPage, FailedWepQueryHidesThePageWithItsMessage) {
     ASSERT_TRUE(showPage(PAGE_SECURITY));
     EXPECT_EQ(boxTexts(), std::vector<std::string>{"Failed to get WEP information"});
     EXPECT_FALSE(read([] { return g_bWepLoaded != FALSE; }));
+    // Hidden it stays: no unchecked box and empty keys in its place.
+    const HWND page = read([] { return g_securityPage.m_hWnd; });
+    ASSERT_NE(page, nullptr);
+    EXPECT_FALSE(ui->visible(page));
+    ui->advance(2 * kTick);
+    EXPECT_FALSE(ui->visible(page));
+}
+
+// A Security page that could not read the WEP record was never loaded: neither OK nor
+// Apply sends a WEP record built from its empty boxes, and encryption stays as the driver
+// has it; whether the read failed at the first visit or at a later one.
+TEST_F(SecurityPage, AFailedWepReadSendsNoWepStepOnOkOrApply) {
+    enum class Press { kOkElsewhere, kApplyElsewhere, kOkOnThePage };
+    const struct {
+        const char* name;
+        bool loadedBefore;  // a good visit of the page came first
+        Press press;
+    } cases[] = {
+        {"first visit, OK on Configuration", false, Press::kOkElsewhere},
+        {"first visit, Apply on Configuration", false, Press::kApplyElsewhere},
+        {"first visit, OK on the page", false, Press::kOkOnThePage},
+        {"later visit, OK on Configuration", true, Press::kOkElsewhere},
+        {"later visit, Apply on Configuration", true, Press::kApplyElsewhere},
+        {"later visit, OK on the page", true, Press::kOkOnThePage},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(open(WindowsVersion::Win2000, WepScenario(2, ENCRYPTION_64)));
+        ui->clearMessageBoxes();
+        ASSERT_TRUE(showPage(PAGE_CONFIG));
+        if (c.loadedBefore) {
+            ASSERT_TRUE(showPage(PAGE_SECURITY));
+            ASSERT_TRUE(showPage(PAGE_CONFIG));
+        }
+        failNext(OID_PRIV_WEP, 1);
+        ASSERT_TRUE(showPage(PAGE_SECURITY));
+        ASSERT_EQ(boxTexts(), std::vector<std::string>{"Failed to get WEP information"});
+        if (c.press != Press::kOkOnThePage) ASSERT_TRUE(showPage(PAGE_CONFIG));
+        driver().clearLog();
+        if (c.press == Press::kApplyElsewhere) {
+            read([] { return g_pMainDialog->OnApply(); });
+        } else {
+            ASSERT_TRUE(click(IDC_OK_BUTTON));
+            EXPECT_FALSE(dialogOpen());
+        }
+        for (const auto& e : driver().log())
+            EXPECT_FALSE(e.what == "set" && e.oid == OID_PRIV_WEP) << "a WEP record was sent";
+        EXPECT_EQ(sim().params.encryptionLevel, ENCRYPTION_64) << "encryption stays on";
+        EXPECT_EQ(boxTexts().size(), 1u) << "nothing else to report";
+        if (dialogOpen()) ASSERT_TRUE(pressEscape());
+        EXPECT_EQ(closeNormally(), 0);
+    }
 }
 
 TEST_F(SecurityPage, FailedWepSetStopsApplyAndKeepsTheEdits) {

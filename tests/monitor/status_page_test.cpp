@@ -259,7 +259,7 @@ TEST_F(StatusPageRun, EightDigitCounterIsShownAsIs) {
     openOn(11);
     StatisticsRecord stats;
     stats.SetCounter(StatisticsRecord::DATA_TX_OK, 99999999);
-    stats.SetCounter(StatisticsRecord::DATA_RX_OK, 0xFFFFFFFF);  // read as signed: "-1"
+    stats.SetCounter(StatisticsRecord::DATA_RX_OK, 12345678);
     Fault fault;
     fault.kind = Fault::Kind::kValue;
     fault.oid = OID_PRIV_STATISTICS;
@@ -268,10 +268,46 @@ TEST_F(StatusPageRun, EightDigitCounterIsShownAsIs) {
     driver().clearLog();
     ui->advance(kTick);
     EXPECT_EQ(text(IDC_STATUS_SENT), "99999999");
-    EXPECT_EQ(text(IDC_STATUS_RECEIVED), "-1");
+    EXPECT_EQ(text(IDC_STATUS_RECEIVED), "12345678");
     const auto log = driver().log();
     EXPECT_TRUE(std::none_of(log.begin(), log.end(),
                              [](const LogEntry& e) { return e.oid == OID_PRIV_RESET_STATISTICS; }));
+}
+
+// Counters are unsigned 32-bit numbers: from 2^31 on they are ten digits long, never
+// negative, so they also reset the driver's counters. The driver here keeps answering the
+// same record, so the values read after the reset are shown.
+TEST_F(StatusPageRun, CountersFrom2To31OnShowUnsignedAndReset) {
+    openOn(11);
+    const struct {
+        DWORD sent, received;
+        const char *sentText, *receivedText;
+    } cases[] = {
+        {0x7FFFFFFF, 0, "2147483647", "0"},
+        {0x80000000, 7, "2147483648", "7"},
+        {5, 0xFFFFFFFF, "5", "4294967295"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sentText);
+        StatisticsRecord stats;
+        stats.SetCounter(StatisticsRecord::DATA_TX_OK, c.sent);
+        stats.SetCounter(StatisticsRecord::DATA_RX_OK, c.received);
+        Fault fault;
+        fault.kind = Fault::Kind::kValue;
+        fault.oid = OID_PRIV_STATISTICS;
+        fault.bytes.assign(stats.data(), stats.data() + stats.size());
+        driver().clearFaults(kAdapter);
+        driver().addFault(kAdapter, fault);
+        driver().clearLog();
+        ui->advance(kTick);
+        EXPECT_EQ(text(IDC_STATUS_SENT), c.sentText);
+        EXPECT_EQ(text(IDC_STATUS_RECEIVED), c.receivedText);
+        const auto log = driver().log();
+        EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const LogEntry& e) {
+            return e.oid == OID_PRIV_RESET_STATISTICS;
+        })) << "ten digits reset the counters";
+    }
+    EXPECT_TRUE(messages().empty());
 }
 
 TEST_F(StatusPageRun, WepLevelThreeChangesNothingInThatRefresh) {

@@ -48,7 +48,7 @@ tray right-click
 menu choose "Exit"
 """
 
-PROGRAMS = ("skyglass", "flashwise", "setup", "wlansim", "skyreg")
+PROGRAMS = ("skyglass", "flashwise", "setup", "wlansim", "skyreg", "skyglass-history")
 ENTRIES = {"skyglass": "skyglass", "flashwise": "flashwise"}
 
 
@@ -156,8 +156,10 @@ def main():
             keys = read_entry(entry)
             program = os.path.basename(keys.get("Exec", "").split()[0]) if keys.get("Exec") else ""
             check(keys.get("Type") == "Application", f"{entry}: Type")
-            check(keys.get("Exec") == os.path.join(prefix, "bin", program) and program in built,
-                  f"{entry}: Exec={keys.get('Exec')}")
+            # Started with the session, the monitor says when the link comes and goes.
+            options = " --notifications" if os.sep + "autostart" + os.sep in entry else ""
+            check(keys.get("Exec") == os.path.join(prefix, "bin", program) + options and
+                  program in built, f"{entry}: Exec={keys.get('Exec')}")
             check(keys.get("Path") == data, f"{entry}: Path={keys.get('Path')}, expected {data}")
             icon = keys.get("Icon")
             check(icon == program, f"{entry}: Icon={icon}")

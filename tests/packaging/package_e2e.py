@@ -19,7 +19,7 @@ import subprocess
 import sys
 import tempfile
 
-PROGRAMS = ("skyglass", "flashwise", "setup", "wlansim", "skyreg")
+PROGRAMS = ("skyglass", "flashwise", "setup", "wlansim", "skyreg", "skyglass-history")
 
 
 class Failure(Exception):
@@ -118,7 +118,8 @@ def main():
                       "etc/xdg/autostart/skyglass.desktop"):
             with open(os.path.join(root, entry)) as f:
                 lines = f.read().splitlines()
-            check("Exec=/usr/bin/skyglass" in lines, f"{entry}: Exec is not /usr/bin/skyglass")
+            want = "Exec=/usr/bin/skyglass" + (" --notifications" if "autostart" in entry else "")
+            check(want in lines, f"{entry}: Exec is not {want[5:]}")
             check("Path=/usr/share/skyglass" in lines, f"{entry}: Path is not /usr/share/skyglass")
         print("entries start /usr/bin/skyglass in /usr/share/skyglass; autostart is a conffile",
               flush=True)

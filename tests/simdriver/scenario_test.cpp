@@ -66,6 +66,30 @@ TEST(ScenarioFile, ReadsEveryField) {
     EXPECT_EQ(s.adapters[1].regDomain, 0x40);
 }
 
+// Inside quotes only \" and \\ are escapes; any other backslash stays as written, so a
+// device id or a path keeps its separators.
+TEST(ScenarioFile, UnknownEscapeKeepsItsBackslash) {
+    const struct {
+        const char* value;  // as written between the quotes
+        const char* read;
+    } cases[] = {
+        {R"(usb\vid_0bda&pid_4100)", R"(usb\vid_0bda&pid_4100)"},
+        {R"(PCMCIA\KOVIX-11MBPS\n\t)", R"(PCMCIA\KOVIX-11MBPS\n\t)"},
+        {R"(a\\b)", R"(a\b)"},
+        {R"(say \"hi\")", R"(say "hi")"},
+        {R"(trailing\\)", R"(trailing\)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        Scenario s;
+        std::string error;
+        const std::string text = std::string("adapter name=x deviceid=\"") + c.value + "\"\n";
+        ASSERT_TRUE(parseScenario(text, &s, &error)) << error;
+        ASSERT_EQ(s.adapters.size(), 1u);
+        EXPECT_EQ(s.adapters[0].matchingDeviceId, c.read);
+    }
+}
+
 struct BadCase {
     const char* text;
     const char* error;

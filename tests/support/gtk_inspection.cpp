@@ -4,6 +4,7 @@
 
 #include "platform/backends/gtk/gtk_headers.h"
 #include "platform/backends/gtk/window_peer_base.h"
+#include "platform/windowing/window_record.h"
 
 namespace skyglass::platform::gtkbackend::inspect {
 namespace {
@@ -51,6 +52,81 @@ std::vector<std::string> modelColumn(GtkTreeModel* model, int column) {
 std::size_t liveWindowWidgets() {
     runPending();
     return GtkPeer::liveWidgets();
+}
+
+TextFit textFit(HWND hwnd) {
+    TextFit fit;
+    GtkWidget* outer = outerOf(hwnd);
+    const WindowRecord* r = readWindowRecord(hwnd);
+    if (!outer || !r || !gtk_widget_get_visible(outer)) return fit;
+    // Lay the window out now, not at the frame clock's next tick.
+    if (GtkWidget* top = gtk_widget_get_toplevel(outer); top && GTK_IS_CONTAINER(top))
+        gtk_container_check_resize(GTK_CONTAINER(top));
+    int layerWidth = r->rect.right - r->rect.left, layerHeight = r->rect.bottom - r->rect.top;
+    GtkAllocation all;
+    gtk_widget_get_allocation(outer, &all);
+    fit.overflows = all.width > layerWidth + 1 || all.height > layerHeight + 1;
+    fit.width = all.width;
+    fit.height = all.height;
+    fit.roomWidth = layerWidth;
+    fit.roomHeight = layerHeight;
+    gchar* tip = gtk_widget_get_tooltip_text(outer);
+    GtkWidget* entry = GTK_IS_ENTRY(outer) ? outer : nullptr;
+    GtkWidget* label = entry ? nullptr : find(outer, GTK_TYPE_LABEL);
+    if (label && !tip) tip = gtk_widget_get_tooltip_text(label);
+    if (tip) {
+        fit.tooltip = tip;
+        g_free(tip);
+    }
+    if (entry) {
+        const char* text = gtk_entry_get_text(GTK_ENTRY(entry));
+        if (!text || !*text) return fit;
+        fit.hasText = true;
+        fit.text = text;
+        PangoLayout* layout = gtk_entry_get_layout(GTK_ENTRY(entry));
+        int w = 0, h = 0;
+        pango_layout_get_pixel_size(layout, &w, &h);
+        GdkRectangle area{};
+        gtk_entry_get_text_area(GTK_ENTRY(entry), &area);
+        fit.needed = w;
+        fit.available = area.width;
+        fit.lines = 1;
+        fit.roomLines = area.height >= h ? 1 : 0;
+        return fit;
+    }
+    if (!label) return fit;
+    const char* text = gtk_label_get_text(GTK_LABEL(label));
+    if (!text || !*text) return fit;
+    fit.hasText = true;
+    fit.text = text;
+    PangoLayout* shown = gtk_label_get_layout(GTK_LABEL(label));
+    fit.ellipsized = pango_layout_is_ellipsized(shown);
+    fit.lines = pango_layout_get_line_count(shown);
+    PangoLayout* one = pango_layout_copy(shown);
+    pango_layout_set_width(one, -1);
+    pango_layout_set_ellipsize(one, PANGO_ELLIPSIZE_NONE);
+    int w = 0, h = 0;
+    pango_layout_get_pixel_size(one, &w, &h);
+    int lineCount = std::max(1, pango_layout_get_line_count(one));
+    g_object_unref(one);
+    fit.needed = w;
+    GtkAllocation la;
+    gtk_widget_get_allocation(label, &la);
+    GtkStyleContext* style = gtk_widget_get_style_context(label);
+    GtkBorder padding{}, border{};
+    gtk_style_context_get_padding(style, gtk_style_context_get_state(style), &padding);
+    gtk_style_context_get_border(style, gtk_style_context_get_state(style), &border);
+    // The label's room inside the control's own size (not more than GTK gave it).
+    int x = 0, y = 0;
+    gtk_widget_translate_coordinates(label, outer, 0, 0, &x, &y);
+    int right = std::max(0, all.width - (x + la.width));
+    int width = std::min(la.width, layerWidth - x - right);
+    fit.available = width - padding.left - padding.right - border.left - border.right;
+    int lineHeight = std::max(1, h / lineCount);
+    int height = std::min(la.height, layerHeight - y) - padding.top - padding.bottom -
+                 border.top - border.bottom;
+    fit.roomLines = height / lineHeight;
+    return fit;
 }
 
 bool snapshot(HWND hwnd, const std::string& pngPath) {
@@ -127,6 +203,7 @@ Shown shown(HWND hwnd) {
         s.text = gtk_entry_get_text(GTK_ENTRY(outer));
         s.editable = gtk_editable_get_editable(GTK_EDITABLE(outer));
         s.caret = gtk_editable_get_position(GTK_EDITABLE(outer));
+        s.selectionShown = gtk_editable_get_selection_bounds(GTK_EDITABLE(outer), nullptr, nullptr);
     } else if (GTK_IS_CHECK_BUTTON(outer)) {
         GtkToggleButton* t = GTK_TOGGLE_BUTTON(outer);
         s.checked = gtk_toggle_button_get_inconsistent(t) ? 2
@@ -191,6 +268,10 @@ std::vector<OpenDialog> openDialogs() {
         d.title = title ? title : "";
         d.modal = gtk_window_get_modal(window);
         d.keepAbove = g_object_get_data(G_OBJECT(window), "skyglass-keep-above") != nullptr;
+        d.titleWidth =
+            GPOINTER_TO_INT(g_object_get_data(G_OBJECT(window), "skyglass-title-width"));
+        int height = 0;
+        gtk_window_get_size(window, &d.width, &height);
         if (GTK_IS_MESSAGE_DIALOG(window)) {
             d.kind = "message";
             gchar* text = nullptr;

@@ -3,6 +3,7 @@
 // them, for the backend's own tests (no GTK type appears here). GUI thread only; each
 // call runs the GTK events that are ready first.
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -26,6 +27,7 @@ struct Shown {
     double value = 0, low = 0, high = 0;  // slider
     bool editable = false;                // entry
     int caret = -1;                       // entry cursor
+    bool selectionShown = false;          // entry: a selected range is drawn
     bool showsSurface = false;            // a drawing area shows the window's surface
     bool modal = false;                   // top-level
     int x = 0, y = 0;                     // position in the containing area (children)
@@ -60,6 +62,8 @@ struct OpenDialog {
     std::vector<std::string> filters;  // a file chooser's filter names
     std::string filter;                // the filter chosen
     bool save = false;
+    int width = 0;       // the window's width as GTK sized it
+    int titleWidth = 0;  // a box's title in bold, as measured for its width
 };
 std::vector<OpenDialog> openDialogs();
 // Answers the topmost one: a box with a button id (IDOK...), or its close button (0); a
@@ -76,6 +80,26 @@ bool dismissMenu();  // Escape or a click elsewhere
 // Writes what the top-level window shows on the screen to a PNG file (for people to look
 // at); false when it is not mapped or the file cannot be written.
 bool snapshot(HWND hwnd, const std::string& pngPath);
+
+// How the text of a control fits the room its template gives it, as GTK laid it out.
+struct TextFit {
+    bool hasText = false;    // a label or entry with a text
+    std::string text;        // as shown
+    int needed = 0;          // pixels the text needs on one line
+    int available = 0;       // pixels of its line
+    int lines = 0;           // lines it is laid out in
+    int roomLines = 0;       // lines the control's height holds
+    bool ellipsized = false; // ends in an ellipsis
+    bool overflows = false;  // the widget was given more than the control's size
+    std::string tooltip;     // the widget's tooltip text
+    int width = 0, height = 0;          // GTK's allocation of the widget
+    int roomWidth = 0, roomHeight = 0;  // the control's size
+    bool fits() const {
+        return !ellipsized && !overflows && lines <= std::max(1, roomLines) &&
+               (lines > 1 || needed <= available);
+    }
+};
+TextFit textFit(HWND hwnd);
 
 // Widgets made for windows and not yet freed.
 std::size_t liveWindowWidgets();

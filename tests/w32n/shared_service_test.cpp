@@ -98,6 +98,44 @@ TEST_F(SharedService, TheFirstCallStartsTheServiceOnThisRootAndVersionAndUsesIt)
     EXPECT_EQ(servingLines(), 1);
 }
 
+// The service killed under a program: on the shared service (the default) the program's
+// next open starts the desktop's service again, as at its start; with
+// SKYGLASS_DRIVER=service it uses a running service only and starts none.
+TEST_F(SharedService, AServiceKilledInUseIsStartedAgainOnlyForTheSharedDriver) {
+    for (const bool shared : {true, false}) {
+        SCOPED_TRACE(shared ? "shared" : "service");
+        ASSERT_TRUE(startSharedService(nullptr));
+        const int before = servingLines();
+        ScopedEnv mode("SKYGLASS_DRIVER", shared ? nullptr : "service");
+        resetTransport();
+        HANDLE h = W32N_OpenAdapterA("\\Device\\KVXW0");
+        ASSERT_NE(h, INVALID_HANDLE_VALUE);
+        EXPECT_EQ(currentTransportKind(), "socket");
+        W32N_CloseAdapter(h);
+
+        std::ifstream in(platform::StateRoot::instance().runtimeDir() / "wlansim.pid");
+        pid_t pid = 0;
+        ASSERT_TRUE(in >> pid);
+        ::kill(pid, SIGKILL);
+        for (int i = 0; i < 200 && ::kill(pid, 0) == 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+
+        // The first call finds the connection lost and fails; the next one connects again.
+        EXPECT_EQ(W32N_OpenAdapterA("\\Device\\KVXW0"), INVALID_HANDLE_VALUE);
+        h = W32N_OpenAdapterA("\\Device\\KVXW0");
+        if (shared) {
+            EXPECT_NE(h, INVALID_HANDLE_VALUE) << "a service answers again";
+            EXPECT_EQ(servingLines(), before + 1) << "one service started again";
+        } else {
+            EXPECT_EQ(h, INVALID_HANDLE_VALUE);
+            EXPECT_EQ(servingLines(), before) << "nothing started";
+        }
+        if (h != INVALID_HANDLE_VALUE) W32N_CloseAdapter(h);
+        resetTransport();
+        stopService();
+    }
+}
+
 TEST_F(SharedService, ProgramsStartingAtOnceStartOneService) {
     bool ok[4] = {};
     std::thread starters[4];

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/win32/layer_options.h"
 #include "platform/win32/reg_file.h"
 #include "platform/win32/registry.h"
 #include "platform/win32/registry_store.h"
@@ -51,6 +52,7 @@ Options:
   --state-root=DIR            use the state root DIR (default: $SKYGLASS_STATE_ROOT,
                               else $XDG_STATE_HOME/skyglass)
   -h, --help                  show this text (after a command: that command's)
+  --version                   show the program's version
 
 KEY is a full path such as HKEY_LOCAL_MACHINE\Software\Kovix (HKLM, HKCU, HKCR and HKU
 are accepted as short forms). VALUE "" names the key's default value. Names match
@@ -418,6 +420,10 @@ int run(int argc, char** argv) {
         }
         if (a == "-h" || a == "--help") {
             std::cout << kUsageText;
+            return kOk;
+        }
+        if (a == "--version") {
+            std::cout << "skyreg " << skyglass::platform::suiteVersion() << "\n";
             return kOk;
         }
         if (a.rfind("--state-root=", 0) == 0) {

@@ -73,10 +73,12 @@ void ButtonPeer::mirror(unsigned aspects) {
             case Kind::Radio:
                 gtk_button_set_label(GTK_BUTTON(m_outer), mnemonicText(r->text).c_str());
                 gtk_button_set_use_underline(GTK_BUTTON(m_outer), TRUE);
+                ellipsizeWithTooltip(gtk_bin_get_child(GTK_BIN(m_outer)));
                 break;
             case Kind::Group: {
                 std::string text = plainText(r->text);
                 gtk_frame_set_label(GTK_FRAME(m_outer), text.empty() ? nullptr : text.c_str());
+                ellipsizeWithTooltip(gtk_frame_get_label_widget(GTK_FRAME(m_outer)));
                 break;
             }
             case Kind::OwnerDraw:

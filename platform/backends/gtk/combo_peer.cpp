@@ -49,7 +49,7 @@ void ComboPeer::showItems() {
     auto block = quiet();
     GtkComboBoxText* combo = GTK_COMBO_BOX_TEXT(m_outer);
     gtk_combo_box_text_remove_all(combo);
-    for (const auto& item : d.items) gtk_combo_box_text_append_text(combo, item.c_str());
+    for (const auto& item : d.items) gtk_combo_box_text_append_text(combo, gtkText(item).c_str());
     m_shownItems = d.items;
 }
 
@@ -65,8 +65,9 @@ void ComboPeer::showSelection() {
     if (m_hasEntry) {
         GtkWidget* entry = gtk_bin_get_child(GTK_BIN(combo));
         const char* shown = entry ? gtk_entry_get_text(GTK_ENTRY(entry)) : nullptr;
-        if (entry && r->text != (shown ? shown : ""))
-            gtk_entry_set_text(GTK_ENTRY(entry), r->text.c_str());
+        std::string text = gtkText(r->text);
+        if (entry && text != (shown ? shown : ""))
+            gtk_entry_set_text(GTK_ENTRY(entry), text.c_str());
     }
 }
 

@@ -8,6 +8,8 @@
 // fits its texts, and gives the dialog's widgets that font through a CSS class.
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/win32/win32_types.h"
 
@@ -30,6 +32,16 @@ std::string fontClass(const std::string& face, int pointSize);
 // sizes the templates give them; dialog background in the system's button face).
 // Installed once on the default screen; GUI thread only.
 void installStyles();
+
+// The system colours of the running GTK theme (window background, view, text,
+// selection, insensitive text, and the 3-D shades derived from the background), for the
+// layer's scheme. Empty without a screen.
+std::vector<std::pair<int, COLORREF>> themeSystemColors();
+
+// A text colour a program chose, made readable on `background`: when the two are too
+// close in lightness (contrast below 4.5:1), the colour's lightness is moved away from
+// the background's, its hue kept.
+COLORREF readableOn(COLORREF text, COLORREF background);
 
 // CSS classes of the backend's windows.
 inline constexpr const char* kWindowClass = "skyglass-window";

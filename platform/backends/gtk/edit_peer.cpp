@@ -35,6 +35,7 @@ GtkWidget* EditPeer::build() {
     connect(m_entry, "delete-text", G_CALLBACK(&EditPeer::onDelete));
     connect(m_entry, "notify::cursor-position", G_CALLBACK(&EditPeer::onCursorMoved));
     connect(m_entry, "notify::selection-bound", G_CALLBACK(&EditPeer::onCursorMoved));
+    connect(m_entry, "focus-out-event", G_CALLBACK(&EditPeer::onFocusOut), true);
     return m_entry;
 }
 
@@ -71,11 +72,12 @@ void EditPeer::mirror(unsigned aspects) {
 void EditPeer::showText(const WindowRecord& r) {
     if (m_entry) {
         const char* shown = gtk_entry_get_text(GTK_ENTRY(m_entry));
-        if (r.text == (shown ? shown : "")) return;
+        std::string text = gtkText(r.text);
+        if (text == (shown ? shown : "")) return;
         int cursor = gtk_editable_get_position(GTK_EDITABLE(m_entry));
-        gtk_entry_set_text(GTK_ENTRY(m_entry), r.text.c_str());
+        gtk_entry_set_text(GTK_ENTRY(m_entry), text.c_str());
         // Where the person was typing, as far as the new text reaches.
-        int length = static_cast<int>(g_utf8_strlen(r.text.c_str(), -1));
+        int length = static_cast<int>(g_utf8_strlen(text.c_str(), -1));
         bool focused = gtk_widget_has_focus(m_entry);
         gtk_editable_set_position(GTK_EDITABLE(m_entry),
                                   focused ? std::min(cursor + 1, length) : 0);
@@ -91,6 +93,7 @@ void EditPeer::showText(const WindowRecord& r) {
         for (size_t i = 0; i < r.text.size(); ++i)
             if (!(r.text[i] == '\r' && i + 1 < r.text.size() && r.text[i + 1] == '\n'))
                 text += r.text[i];
+        text = gtkText(text);
         bool same = shown && text == shown;
         g_free(shown);
         if (!same) gtk_text_buffer_set_text(buffer, text.c_str(), -1);
@@ -106,32 +109,65 @@ void EditPeer::select(int start, int end) {
     act(a);
 }
 
+std::string EditPeer::layerText() const {
+    const WindowRecord* r = record();
+    return r ? r->text : std::string();
+}
+
 void EditPeer::typed(int position, const std::string& text) {
-    // Characters go in at the layer's caret: put it where the person typed first.
-    select(position, position);
+    // Characters go in at the layer's caret: put it where the person typed first. GTK
+    // counts characters, the layer bytes; a character's bytes go one WM_CHAR each, and
+    // the box takes the character once it is whole.
+    int at = layerOffset(layerText(), position);
+    select(at, at);
     for (char c : text) postChar(m_hwnd, c);
 }
 
 void EditPeer::deleted(int start, int end) {
     if (end <= start) return;
-    select(start, end);
+    std::string text = layerText();
+    select(layerOffset(text, start), layerOffset(text, end));
     postKey(m_hwnd, VK_DELETE);
 }
 
 void EditPeer::showCaret() {
-    if (!m_entry || !gtk_widget_has_focus(m_entry)) return;
+    if (!m_entry) return;
+    if (!gtk_widget_has_focus(m_entry)) {
+        hideSelection();
+        return;
+    }
     ControlDescription d = describeControl(m_hwnd);
     int caret = 0, selStart = -1, selEnd = -1;
     if (auto it = d.extra.find("caret"); it != d.extra.end()) caret = std::atoi(it->second.c_str());
     if (auto it = d.extra.find("selection"); it != d.extra.end())
         std::sscanf(it->second.c_str(), "%d-%d", &selStart, &selEnd);
     auto block = quiet();
-    // The layer counts bytes; the characters of the layer's text are single bytes.
+    // The layer counts bytes, GTK characters.
+    std::string text = layerText();
+    caret = gtkOffset(text, caret);
+    if (selStart >= 0) {
+        selStart = gtkOffset(text, selStart);
+        selEnd = gtkOffset(text, selEnd);
+    }
     if (selStart >= 0 && selEnd > selStart)
         gtk_editable_select_region(GTK_EDITABLE(m_entry), caret == selStart ? selEnd : selStart,
                                    caret);
     else
         gtk_editable_set_position(GTK_EDITABLE(m_entry), caret);
+}
+
+void EditPeer::hideSelection() {
+    // A box without the focus shows no selection, as the original's did (no
+    // ES_NOHIDESEL); the layer keeps it for when the focus comes back.
+    if (!m_entry || !gtk_editable_get_selection_bounds(GTK_EDITABLE(m_entry), nullptr, nullptr))
+        return;
+    auto block = quiet();
+    gtk_editable_select_region(GTK_EDITABLE(m_entry), 0, 0);
+}
+
+gboolean EditPeer::onFocusOut(GtkWidget*, GdkEvent*, gpointer self) {
+    static_cast<EditPeer*>(self)->hideSelection();
+    return FALSE;
 }
 
 void EditPeer::onCursorMoved(GObject* object, GParamSpec*, gpointer self) {
@@ -144,7 +180,8 @@ void EditPeer::onCursorMoved(GObject* object, GParamSpec*, gpointer self) {
     // The layer's selection runs from `index` to `value`, the caret at `value`.
     int caret = gtk_editable_get_position(editable);
     if (caret == start && end != start) std::swap(start, end);
-    peer->select(start, end);
+    std::string text = peer->layerText();
+    peer->select(layerOffset(text, start), layerOffset(text, end));
 }
 
 void EditPeer::onInsert(GtkEditable* editable, gchar* text, gint length, gint* position,

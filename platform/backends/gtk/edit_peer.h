@@ -6,7 +6,8 @@
 // selection of that range; typing as that caret position followed by the characters;
 // deleting as a selection of the removed range followed by Delete. So limits,
 // number-only boxes and the change notifications stay the layer's, and the widget then
-// shows the text, caret and selection the layer holds.
+// shows the text, caret and selection the layer holds. GTK's positions count characters,
+// the layer's bytes of UTF-8 (platform/win32/char_set.h); the peer maps them.
 
 #include "platform/backends/gtk/window_peer_base.h"
 
@@ -29,10 +30,13 @@ class EditPeer final : public GtkPeer {
                                gpointer self);
     static void onBufferDelete(GtkTextBuffer*, GtkTextIter* start, GtkTextIter* end, gpointer self);
     static void onCursorMoved(GObject*, GParamSpec*, gpointer self);
+    static gboolean onFocusOut(GtkWidget*, GdkEvent*, gpointer self);
+    void hideSelection();
     void select(int start, int end);
     void typed(int position, const std::string& text);
     void deleted(int start, int end);
     void showCaret();
+    std::string layerText() const;  // the layer's text, in its bytes
 
     GtkWidget* m_entry = nullptr;  // single line
     GtkWidget* m_view = nullptr;   // multiline

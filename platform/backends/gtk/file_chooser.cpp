@@ -71,7 +71,7 @@ std::optional<std::string> runFileChooser(const FileDialogRequest& request) {
     if (parent && !gtk_widget_get_visible(GTK_WIDGET(parent))) parent = nullptr;
     std::string title = request.title.empty() ? (request.open ? "Open" : "Save As") : request.title;
     GtkWidget* chooser = gtk_file_chooser_dialog_new(
-        title.c_str(), parent,
+        gtkText(title).c_str(), parent,
         request.open ? GTK_FILE_CHOOSER_ACTION_OPEN : GTK_FILE_CHOOSER_ACTION_SAVE, "_Cancel",
         GTK_RESPONSE_CANCEL, request.open ? "_Open" : "_Save", GTK_RESPONSE_ACCEPT, nullptr);
     if (!chooser) return std::nullopt;
@@ -87,7 +87,7 @@ std::optional<std::string> runFileChooser(const FileDialogRequest& request) {
     bool first = true;
     for (const auto& [description, patterns] : request.filters) {
         GtkFileFilter* filter = gtk_file_filter_new();
-        gtk_file_filter_set_name(filter, description.c_str());
+        gtk_file_filter_set_name(filter, gtkText(description).c_str());
         size_t start = 0;
         while (start <= patterns.size()) {
             size_t end = patterns.find(';', start);
@@ -133,6 +133,8 @@ std::optional<std::string> runFileChooser(const FileDialogRequest& request) {
                                          &choice);
     gtk_widget_destroy(chooser);
     g_object_unref(chooser);
+    // Nothing of it stays on the screen while the program works on with the answer.
+    redrawUnder(nullptr);
     if (!result) trace("file dialog cancelled");
     return result;
 }

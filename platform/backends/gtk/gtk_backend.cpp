@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <mutex>
 
+#include "platform/backends/gtk/desktop_notifications.h"
 #include "platform/backends/gtk/dialog_font.h"
 #include "platform/backends/gtk/file_chooser.h"
 #include "platform/backends/gtk/gtk_headers.h"
@@ -66,6 +67,7 @@ class GtkBackend final : public Backend {
         // Icons still shown go with the backend. It is dropped at the end of the program
         // or of a test, when the thread that showed them no longer uses GTK.
         m_tray.reset();
+        m_notifications.reset();
         releaseGuiThread();
     }
 
@@ -145,6 +147,12 @@ class GtkBackend final : public Backend {
         return measureBaseUnits(face, pointSize);
     }
 
+    std::vector<std::pair<int, COLORREF>> systemColors() override {
+        // Read on the thread that opened the display, before any window is shown.
+        if (guiThread() != 0 && !onGuiThread()) return {};
+        return themeSystemColors();
+    }
+
     void trayChanged(TrayChange change, const TrayIconView& icon) override {
         if (!claimGuiThread()) {
             invokeOnGui([this, change, icon] { trayChanged(change, icon); }, false);
@@ -152,6 +160,16 @@ class GtkBackend final : public Backend {
         }
         if (!m_tray) m_tray = std::make_unique<TrayIcons>();
         m_tray->changed(change, icon);
+    }
+
+    void trayBalloon(const TrayIconView& icon, const std::string& title,
+                     const std::string& text) override {
+        if (!claimGuiThread()) {
+            invokeOnGui([this, icon, title, text] { trayBalloon(icon, title, text); }, false);
+            return;
+        }
+        if (!m_notifications) m_notifications = std::make_unique<DesktopNotifications>();
+        m_notifications->show(title, text);
     }
 
     int messageBox(const MessageBoxRequest& request) override {
@@ -215,6 +233,7 @@ class GtkBackend final : public Backend {
     }
 
     std::unique_ptr<TrayIcons> m_tray;
+    std::unique_ptr<DesktopNotifications> m_notifications;
 };
 
 }  // namespace

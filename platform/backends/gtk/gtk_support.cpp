@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/win32/char_set.h"
 #include "platform/win32/sync.h"
 
 namespace skyglass::platform::gtkbackend {
@@ -98,6 +99,20 @@ void trace(const std::string& line) {
     std::fflush(stderr);
 }
 
+std::string gtkText(const std::string& text) {
+    return charset::validUtf8(text);
+}
+
+int layerOffset(const std::string& layerText, int gtkChars) {
+    if (gtkChars < 0) return static_cast<int>(layerText.size());
+    return static_cast<int>(charset::byteOffset(layerText, static_cast<std::size_t>(gtkChars)));
+}
+
+int gtkOffset(const std::string& layerText, int layerBytes) {
+    if (layerBytes < 0) return 0;
+    return static_cast<int>(charset::charsBefore(layerText, static_cast<std::size_t>(layerBytes)));
+}
+
 std::string mnemonicText(const std::string& text) {
     std::string out;
     out.reserve(text.size() + 4);
@@ -116,7 +131,7 @@ std::string mnemonicText(const std::string& text) {
             out += c;
         }
     }
-    return out;
+    return gtkText(out);
 }
 
 std::string plainText(const std::string& text) {
@@ -132,7 +147,57 @@ std::string plainText(const std::string& text) {
         }
         out += text[i];
     }
-    return out;
+    return gtkText(out);
+}
+
+namespace {
+
+void tooltipIfCut(GtkWidget* label) {
+    PangoLayout* layout = gtk_label_get_layout(GTK_LABEL(label));
+    bool cut = pango_layout_is_ellipsized(layout);
+    GtkWidget* holder = label;
+    // A button's or frame's label: the tooltip goes on the control.
+    for (GtkWidget* p = gtk_widget_get_parent(label); p; p = gtk_widget_get_parent(p))
+        if (GTK_IS_BUTTON(p) || GTK_IS_FRAME(p)) {
+            holder = p;
+            break;
+        }
+    const char* text = gtk_label_get_text(GTK_LABEL(label));
+    gchar* now = gtk_widget_get_tooltip_text(holder);
+    bool same = cut ? (now && text && std::string(now) == text) : now == nullptr;
+    g_free(now);
+    if (!same) gtk_widget_set_tooltip_text(holder, cut ? text : nullptr);
+}
+
+void onLabelAllocated(GtkWidget* label, GdkRectangle*, gpointer) {
+    tooltipIfCut(label);
+}
+
+}  // namespace
+
+void redrawUnder(GtkWidget* closed) {
+    GdkDisplay* display = closed ? gtk_widget_get_display(closed) : gdk_display_get_default();
+    if (!display) return;
+    GMainContext* context = g_main_context_default();
+    // Twice: the unmap reaches the server, its Expose events come back and are drawn.
+    for (int round = 0; round < 2; ++round) {
+        gdk_display_sync(display);
+        for (int i = 0; i < 200 && g_main_context_pending(context); ++i)
+            g_main_context_iteration(context, FALSE);
+        G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+        gdk_window_process_all_updates();
+        G_GNUC_END_IGNORE_DEPRECATIONS
+    }
+    gdk_display_flush(display);
+}
+
+void ellipsizeWithTooltip(GtkWidget* label) {
+    if (!label || !GTK_IS_LABEL(label)) return;
+    gtk_label_set_ellipsize(GTK_LABEL(label), PANGO_ELLIPSIZE_END);
+    if (g_object_get_data(G_OBJECT(label), "sg-tooltip-if-cut")) return;
+    g_object_set_data(G_OBJECT(label), "sg-tooltip-if-cut", GINT_TO_POINTER(1));
+    // Whenever it is laid out: a new text or a new room lays it out again.
+    g_signal_connect_after(label, "size-allocate", G_CALLBACK(onLabelAllocated), nullptr);
 }
 
 SignalBlock::SignalBlock(std::initializer_list<gpointer> instances, gpointer data)

@@ -36,10 +36,27 @@ bool hostPointer(POINT pointerNow, POINT* at);
 bool tracing();
 void trace(const std::string& line);
 
+// The programs' texts are UTF-8 byte strings (platform/win32/char_set.h); GTK takes only
+// valid UTF-8. A byte that starts no character is shown as U+FFFD, so the text shown has
+// one character for each of the layer's, and positions map one to one.
+std::string gtkText(const std::string& text);
+// A position in the text as GTK shows it (characters) as the layer's (bytes), and back.
+int layerOffset(const std::string& layerText, int gtkChars);
+int gtkOffset(const std::string& layerText, int layerBytes);
+
 // Window texts use '&' before the access key ("&&" for an ampersand); GTK uses '_'.
 std::string mnemonicText(const std::string& text);
-// The text as shown, access-key marks removed.
+// (Both give valid UTF-8.) The text as shown, access-key marks removed.
 std::string plainText(const std::string& text);
+
+// After a dialog of the backend's own closed (file chooser, message box): lets the X
+// server take its window away and the windows under it redraw now, before the program
+// goes on with work that does not return to the loop for a while.
+void redrawUnder(GtkWidget* closed);
+
+// A label that does not fit its room ends in an ellipsis and shows its whole text as its
+// tooltip (looked at again whenever it is laid out). Safe to call again on the same label.
+void ellipsizeWithTooltip(GtkWidget* label);
 
 // Blocks, for its lifetime, every handler connected with `data` on the given objects,
 // so that mirroring the layer's state into a widget does not come back as a person's

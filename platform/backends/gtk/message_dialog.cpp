@@ -75,10 +75,27 @@ int runMessageDialog(const MessageBoxRequest& request) {
     if (GtkPeer* owner = GtkPeer::of(request.owner)) parent = owner->toplevelWindow();
     if (parent && !gtk_widget_get_visible(GTK_WIDGET(parent))) parent = nullptr;
     GtkWidget* dialog = gtk_message_dialog_new(parent, GTK_DIALOG_MODAL, messageType(request.type),
-                                               GTK_BUTTONS_NONE, "%s", request.text.c_str());
+                                               GTK_BUTTONS_NONE, "%s", gtkText(request.text).c_str());
     if (!dialog) return 0;
     g_object_ref_sink(dialog);
-    gtk_window_set_title(GTK_WINDOW(dialog), request.caption.c_str());
+    gtk_window_set_title(GTK_WINDOW(dialog), gtkText(request.caption).c_str());
+    // A short text makes a narrow box, and the window manager cuts its title: the box is
+    // at least as wide as the title in a bold face, with room for the title bar's buttons.
+    {
+        PangoLayout* layout = gtk_widget_create_pango_layout(dialog, nullptr);
+        PangoFontDescription* bold = pango_font_description_copy(
+            pango_context_get_font_description(pango_layout_get_context(layout)));
+        pango_font_description_set_weight(bold, PANGO_WEIGHT_BOLD);
+        pango_layout_set_font_description(layout, bold);
+        pango_layout_set_text(layout, gtkText(request.caption).c_str(), -1);
+        int titleWidth = 0, titleHeight = 0;
+        pango_layout_get_pixel_size(layout, &titleWidth, &titleHeight);
+        pango_font_description_free(bold);
+        g_object_unref(layout);
+        constexpr int kTitleBarRoom = 140;  // icon, close button, margins
+        gtk_window_set_default_size(GTK_WINDOW(dialog), titleWidth + kTitleBarRoom, -1);
+        g_object_set_data(G_OBJECT(dialog), "skyglass-title-width", GINT_TO_POINTER(titleWidth));
+    }
     auto buttons = buttonsOf(request.type);
     Answer answer;
     for (const auto& b : buttons) {
@@ -113,6 +130,8 @@ int runMessageDialog(const MessageBoxRequest& request) {
                                          &answer);
     gtk_widget_destroy(dialog);
     g_object_unref(dialog);
+    // Nothing of it stays on the screen while the program works on with the answer.
+    redrawUnder(nullptr);
     // Ended without an answer (the program is quitting): the box's default.
     if (!button) button = defaultMessageBoxAnswer(request.type);
     trace("message box answered " + std::to_string(button));

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/backends/gtk/control_state.h"
+#include "platform/backends/gtk/dialog_font.h"
 #include "platform/backends/gtk/layer_images.h"
 #include "platform/gdi/colors.h"
 #include "platform/controls/static_control.h"
@@ -85,15 +86,18 @@ void StaticPeer::showText(const WindowRecord& r) {
     bool statusBar = r.cls && r.cls->kind == WindowKind::StatusBar;
     if (statusBar || (r.style & SS_NOPREFIX)) {
         gtk_label_set_use_underline(label, FALSE);
-        gtk_label_set_text(label, text.c_str());
+        gtk_label_set_text(label, gtkText(text).c_str());
     } else {
         gtk_label_set_text_with_mnemonic(label, mnemonicText(text).c_str());
     }
-    // The text colour the parent chose at the last paint (WM_CTLCOLORSTATIC); black, the
-    // default, leaves the theme's colour.
+    // The text colour the parent chose at the last paint (WM_CTLCOLORSTATIC); black and
+    // the system's text colours, the defaults, leave the theme's colour. A colour of the
+    // program's own is kept readable on the dialog's background (the theme's).
     PangoAttrList* attributes = pango_attr_list_new();
-    if (const StaticState* state = staticState(m_hwnd); state && state->textColor != 0) {
-        const COLORREF c = state->textColor;
+    if (const StaticState* state = staticState(m_hwnd);
+        state && state->textColor != 0 && state->textColor != GetSysColor(COLOR_WINDOWTEXT) &&
+        state->textColor != GetSysColor(COLOR_BTNTEXT)) {
+        const COLORREF c = readableOn(state->textColor, GetSysColor(COLOR_BTNFACE));
         pango_attr_list_insert(attributes,
                                pango_attr_foreground_new(static_cast<guint16>(GetRValue(c) * 257),
                                                          static_cast<guint16>(GetGValue(c) * 257),
@@ -108,11 +112,20 @@ void StaticPeer::showText(const WindowRecord& r) {
     gtk_label_set_justify(label, type == SS_CENTER  ? GTK_JUSTIFY_CENTER
                                  : type == SS_RIGHT ? GTK_JUSTIFY_RIGHT
                                                     : GTK_JUSTIFY_LEFT);
-    bool wraps = !statusBar && (type == SS_LEFT || type == SS_CENTER || type == SS_RIGHT);
-    // Text that does not fit is cut at the control's edge on the original; wrapping
-    // texts wrap, the others end in an ellipsis rather than overlap their neighbours.
+    // Left, centred and right statics wrap on the original, within the lines their height
+    // holds; the others stay on one line. What still does not fit ends in an ellipsis
+    // (rather than running into its neighbours) and shows whole in the tooltip.
+    int lineHeight = 13;
+    if (const WindowRecord* pr = readWindowRecord(r.parent); pr && pr->baseUnits.cy > 0)
+        lineHeight = pr->baseUnits.cy;
+    int lines = std::max<int>(1, (r.rect.bottom - r.rect.top) / std::max(1, lineHeight));
+    bool wraps = !statusBar && lines > 1 &&
+                 (type == SS_LEFT || type == SS_CENTER || type == SS_RIGHT) &&
+                 text.find('\n') == std::string::npos;
     gtk_label_set_line_wrap(label, wraps ? TRUE : FALSE);
-    gtk_label_set_ellipsize(label, wraps ? PANGO_ELLIPSIZE_NONE : PANGO_ELLIPSIZE_END);
+    gtk_label_set_line_wrap_mode(label, PANGO_WRAP_WORD_CHAR);
+    gtk_label_set_lines(label, wraps ? lines : -1);
+    ellipsizeWithTooltip(m_label);
     gtk_label_set_max_width_chars(label, 0);
     gtk_label_set_width_chars(label, 0);
     GtkStyleContext* style = gtk_widget_get_style_context(m_label);

@@ -45,7 +45,7 @@ void ToplevelPeer::mirror(unsigned aspects) {
     auto block = quiet();
     if (aspects & aspect::kText) {
         m_title = r->text;
-        gtk_window_set_title(window, r->text.c_str());
+        gtk_window_set_title(window, gtkText(r->text).c_str());
     }
     if (aspects & aspect::kIcon) {
         HICON icon = r->smallIcon ? r->smallIcon : r->bigIcon;

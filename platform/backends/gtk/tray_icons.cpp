@@ -3,6 +3,8 @@
 #include <errno.h>
 
 #include <algorithm>
+#include <cmath>
+
 #include <vector>
 
 #include "platform/backends/gtk/gtk_headers.h"
@@ -19,6 +21,9 @@
 // tray; the warnings stay confined to this file.
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 
+#include <algorithm>
+#include <cmath>
+
 namespace skyglass::platform::gtkbackend {
 
 struct TrayIcons::Entry {
@@ -31,6 +36,16 @@ struct TrayIcons::Entry {
     GtkWidget* standIn = nullptr;  // the stand-in window, while shown
     GtkWidget* standInImage = nullptr;
     guint embedCheck = 0;
+    bool wasEmbedded = false;  // the XEmbed icon has been in a tray host
+    guint renew = 0;           // the icon made anew after its host went
+    void renewStatusIcon();
+    guint32 lastPress = 0;  // the last left press (server time, ms), for double-clicks
+    double lastPressX = 0, lastPressY = 0;
+    bool lastWasDouble = false;
+    GdkRectangle standInPlace{};  // the stand-in's client area on the screen
+    GdkRectangle standInArea{};   // the work area it keeps to
+    void standInShown();
+    guint standInCheck = 0;  // the look at the frame after mapping
 
     ~Entry();
     void show();
@@ -131,6 +146,22 @@ gboolean onEmbedWaitOver(gpointer data) {
     return G_SOURCE_REMOVE;
 }
 
+gboolean onStandInSettled(gpointer data) {
+    auto* e = static_cast<TrayIcons::Entry*>(data);
+    e->standInCheck = 0;
+    e->standInShown();
+    return G_SOURCE_REMOVE;
+}
+
+gboolean onStandInMapped(GtkWidget* widget, GdkEvent*, gpointer data) {
+    // A window manager frames the window after it is mapped: look at the frame a moment
+    // later.
+    auto* e = static_cast<TrayIcons::Entry*>(data);
+    g_signal_handlers_disconnect_by_func(widget, reinterpret_cast<gpointer>(onStandInMapped), e);
+    if (!e->standInCheck) e->standInCheck = g_timeout_add(250, onStandInSettled, e);
+    return FALSE;
+}
+
 gboolean onStandInDelete(GtkWidget*, GdkEvent*, gpointer) {
     return TRUE;  // it goes with the icon, not on its own
 }
@@ -223,6 +254,9 @@ void TrayIcons::Entry::hostContextMenu(int x, int y, const char* request) {
 void TrayIcons::Entry::dropStatusIcon() {
     if (embedCheck) g_source_remove(embedCheck);
     embedCheck = 0;
+    if (renew) g_source_remove(renew);
+    renew = 0;
+    wasEmbedded = false;
     hideStandIn();
     if (status) {
         g_signal_handlers_disconnect_matched(status, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr,
@@ -237,7 +271,8 @@ void TrayIcons::Entry::showStatusIcon() {
     GdkPixbuf* small = iconPixbuf(view.icon, kTrayIconSize);
     if (!status) {
         status = gtk_status_icon_new();
-        gtk_status_icon_set_name(status, "skyglass-tray");
+        // No gtk_status_icon_set_name: naming the icon's plug before it is embedded makes
+        // GDK thaw a window it never froze (a Gdk-CRITICAL at every embedding).
         gtk_status_icon_set_title(status, view.tip.c_str());
         g_signal_connect(status, "button-press-event", G_CALLBACK(onButton), this);
         g_signal_connect(status, "button-release-event", G_CALLBACK(onButton), this);
@@ -300,15 +335,43 @@ void TrayIcons::Entry::fitPanel() {
           std::to_string(scale));
 }
 
+gboolean onRenew(gpointer data) {
+    auto* e = static_cast<TrayIcons::Entry*>(data);
+    e->renew = 0;
+    e->renewStatusIcon();
+    return G_SOURCE_REMOVE;
+}
+
 void TrayIcons::Entry::checkEmbedded() {
     bool embedded = status && gtk_status_icon_is_embedded(status);
     if (embedded) {
+        wasEmbedded = true;
         trace("tray icon " + std::to_string(view.id) + " embedded at " + geometryOf(status));
         hideStandIn();
         fitPanel();
+    } else if (wasEmbedded) {
+        // Its host went. GTK's icon docks again by itself in the next host, but GDK then
+        // thaws the icon's window once more than it froze it (a Gdk-CRITICAL): a new icon
+        // goes in instead, made once this signal is over, and the stand-in shows meanwhile.
+        wasEmbedded = false;
+        showStandIn();
+        if (!renew) renew = g_idle_add(onRenew, this);
     } else if (!embedCheck) {
         showStandIn();
     }
+}
+
+void TrayIcons::Entry::renewStatusIcon() {
+    if (!status) return;
+    if (embedCheck) g_source_remove(embedCheck);
+    embedCheck = 0;
+    g_signal_handlers_disconnect_matched(status, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, this);
+    gtk_status_icon_set_visible(status, FALSE);
+    g_object_unref(status);
+    status = nullptr;
+    showStatusIcon();
+    if (embedCheck) g_source_remove(embedCheck);
+    embedCheck = 0;  // the stand-in is shown already
 }
 
 void TrayIcons::Entry::showStandIn() {
@@ -336,7 +399,25 @@ void TrayIcons::Entry::showStandIn() {
     g_signal_connect(box, "button-press-event", G_CALLBACK(onStandInButton), this);
     g_signal_connect(box, "button-release-event", G_CALLBACK(onStandInButton), this);
     g_signal_connect(standIn, "delete-event", G_CALLBACK(onStandInDelete), this);
-    // Where a tray would be: the bottom right corner of the work area.
+    // Wide enough for the window manager's title bar to show the whole tooltip.
+    int width = kStandInIconSize + 12, height = kStandInIconSize + 12;
+    {
+        PangoLayout* layout = gtk_widget_create_pango_layout(standIn, view.tip.c_str());
+        PangoFontDescription* bold = pango_font_description_copy(
+            pango_context_get_font_description(pango_layout_get_context(layout)));
+        pango_font_description_set_weight(bold, PANGO_WEIGHT_BOLD);
+        pango_layout_set_font_description(layout, bold);
+        int titleWidth = 0, titleHeight = 0;
+        pango_layout_get_pixel_size(layout, &titleWidth, &titleHeight);
+        pango_font_description_free(bold);
+        g_object_unref(layout);
+        constexpr int kTitleBarRoom = 100;  // the title bar's buttons and margins
+        width = std::max(width, titleWidth + kTitleBarRoom);
+        gtk_widget_set_size_request(box, width, height);  // not resizable: the natural size
+    }
+    // Where a tray would be: the bottom right corner of the work area. Once mapped, a
+    // window manager's frame is known, and the window moves in so that its title bar and
+    // borders stay on the screen too (onStandInMapped).
     int x = 0, y = 0;
     GdkDisplay* display = gdk_display_get_default();
     GdkMonitor* monitor = display ? gdk_display_get_primary_monitor(display) : nullptr;
@@ -344,18 +425,47 @@ void TrayIcons::Entry::showStandIn() {
     if (monitor) {
         GdkRectangle work{};
         gdk_monitor_get_workarea(monitor, &work);
-        int size = kStandInIconSize + 12;
-        x = work.x + work.width - size - 8;
-        y = work.y + work.height - size - 8;
+        x = work.x + work.width - width - 8;
+        y = work.y + work.height - height - 8;
+        standInArea = work;
     }
+    standInPlace = GdkRectangle{x, y, width, height};
     gtk_window_move(GTK_WINDOW(standIn), x, y);
+    g_signal_connect(standIn, "map-event", G_CALLBACK(onStandInMapped), this);
     gtk_widget_show_all(standIn);
-    trace("tray icon " + std::to_string(view.id) + " stand-in shown at " + std::to_string(x) + "," +
-          std::to_string(y) + " size " + std::to_string(kStandInIconSize + 12) + "x" +
-          std::to_string(kStandInIconSize + 12));
+}
+
+void TrayIcons::Entry::standInShown() {
+    if (!standIn) return;
+    GdkWindow* window = gtk_widget_get_window(standIn);
+    GdkRectangle& at = standInPlace;
+    if (window && standInArea.width > 0) {
+        // The frame a window manager put around it (the window itself without one).
+        gdk_display_sync(gdk_window_get_display(window));
+        GdkRectangle frame{};
+        gdk_window_get_frame_extents(window, &frame);
+        int ox = 0, oy = 0;
+        gdk_window_get_origin(window, &ox, &oy);
+        int dx = std::min(0, standInArea.x + standInArea.width - 8 - (frame.x + frame.width));
+        int dy = std::min(0, standInArea.y + standInArea.height - 8 - (frame.y + frame.height));
+        dx += std::max(0, standInArea.x - (frame.x + dx));
+        dy += std::max(0, standInArea.y - (frame.y + dy));
+        if (dx || dy) {
+            // Straight to GDK: GTK keeps its own idea of where it last put the window.
+            gdk_window_move(window, ox + dx - (ox - frame.x), oy + dy - (oy - frame.y));
+            gdk_display_sync(gdk_window_get_display(window));
+        }
+        at.x = ox + dx;
+        at.y = oy + dy;
+    }
+    trace("tray icon " + std::to_string(view.id) + " stand-in shown at " + std::to_string(at.x) +
+          "," + std::to_string(at.y) + " size " + std::to_string(at.width) + "x" +
+          std::to_string(at.height));
 }
 
 void TrayIcons::Entry::hideStandIn() {
+    if (standInCheck) g_source_remove(standInCheck);
+    standInCheck = 0;
     if (!standIn) return;
     g_signal_handlers_disconnect_matched(standIn, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr,
                                          this);
@@ -372,8 +482,26 @@ void TrayIcons::Entry::hideStandIn() {
 bool TrayIcons::Entry::button(GdkEventButton* event) {
     UINT mouse = 0;
     bool press = event->type == GDK_BUTTON_PRESS;
-    bool second = event->type == GDK_2BUTTON_PRESS;
+    bool second = false;
     bool release = event->type == GDK_BUTTON_RELEASE;
+    // Double-clicks are told here from the presses' own times and places, as the
+    // original did (DOWN, UP, DBLCLK, UP), not from GDK's extra 2BUTTON event, which does
+    // not come in every X server setup.
+    if (event->button == 1 && press) {
+        gint doubleClickMs = 400, distance = 5;
+        if (GtkSettings* settings = gtk_settings_get_default())
+            g_object_get(settings, "gtk-double-click-time", &doubleClickMs,
+                         "gtk-double-click-distance", &distance, nullptr);
+        bool close = std::abs(event->x_root - lastPressX) <= distance &&
+                     std::abs(event->y_root - lastPressY) <= distance;
+        second = lastPress != 0 && !lastWasDouble && close &&
+                 event->time - lastPress <= static_cast<guint32>(doubleClickMs);
+        lastWasDouble = second;
+        lastPress = event->time;
+        lastPressX = event->x_root;
+        lastPressY = event->y_root;
+        if (second) press = false;
+    }
     if (event->button == 1) {
         mouse = press ? WM_LBUTTONDOWN : second ? WM_LBUTTONDBLCLK : release ? WM_LBUTTONUP : 0;
     } else if (event->button == 3) {

@@ -147,8 +147,23 @@ bool GtkPeer::act(PersonActionKind kind, int index, int value) {
     return act(a);
 }
 
+void GtkPeer::traceFocus() {
+    // Where the focused control is on the screen, so a test can click and type there.
+    GtkWidget* widget = focusWidget();
+    GtkWindow* top = toplevelWindow();
+    if (!widget || !top || !gtk_widget_get_window(GTK_WIDGET(top))) return;
+    int x = 0, y = 0, ox = 0, oy = 0;
+    gtk_widget_translate_coordinates(widget, GTK_WIDGET(top), 0, 0, &x, &y);
+    gdk_window_get_origin(gtk_widget_get_window(GTK_WIDGET(top)), &ox, &oy);
+    trace("focus window " + std::to_string(GetDlgCtrlID(m_hwnd)) + " at " +
+          std::to_string(ox + x) + "," + std::to_string(oy + y) + " size " +
+          std::to_string(gtk_widget_get_allocated_width(widget)) + "x" +
+          std::to_string(gtk_widget_get_allocated_height(widget)));
+}
+
 gboolean GtkPeer::onFocusIn(GtkWidget*, GdkEvent*, gpointer self) {
     auto* peer = static_cast<GtkPeer*>(self);
+    if (tracing()) peer->traceFocus();
     // The person moved the focus here (a click, Tab): the layer decides and tells us.
     if (GetFocus() != peer->m_hwnd) peer->act(PersonActionKind::Focus);
     return FALSE;

@@ -64,6 +64,7 @@ class GtkPeer : public WindowPeer {
     virtual bool placesItself() const { return false; }
 
     const WindowRecord* record() const { return readWindowRecord(m_hwnd); }
+    void traceFocus();
     // Connects `handler` to `signal` of `instance` with this peer as its data; the
     // connection is blocked while mirroring and cut when the peer goes.
     void connect(gpointer instance, const char* signal, GCallback handler, bool after = false);

@@ -184,6 +184,12 @@ class HeadlessBackend final : public Backend {
         automation::consoleLine(line);
     }
 
+    void trayBalloon(const TrayIconView& icon, const std::string& title,
+                     const std::string& text) override {
+        automation::consoleLine("tray balloon id=" + std::to_string(icon.id) +
+                                " title=" + quoted(title) + " text=" + quoted(text));
+    }
+
     int messageBox(const MessageBoxRequest& request) override {
         int answer = defaultMessageBoxAnswer(request.type);
         std::string icon = messageBoxIconName(request.type);

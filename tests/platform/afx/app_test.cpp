@@ -43,6 +43,37 @@ TEST(Application, ProfileFunctionsUseTheUsersRegistryAfterSetRegistryKey) {
     EXPECT_EQ(app.GetProfileString("Settings", "Missing", "dflt"), "dflt");
 }
 
+bool KeyExists(const char* path) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, path, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+    RegCloseKey(key);
+    return true;
+}
+
+// The standard settings leave the registry as they found it: the recent-file list is read
+// (and its key made) only when the program asks for the list.
+TEST(Application, RecentFileListIsReadOnlyWhenAskedFor) {
+    TestDesktop desktop;
+    constexpr const char* kList = "Software\\Kovix\\Skyglass\\Recent File List";
+    {
+        ProfileApp app;
+        app.SetRegistryKey("Kovix");
+        app.LoadStdProfileSettings(4);
+        EXPECT_FALSE(KeyExists(kList)) << "no program asked for the list";
+        EXPECT_TRUE(app.recentFiles().empty());
+    }
+    {
+        ProfileApp app;
+        app.SetRegistryKey("Kovix");
+        ASSERT_TRUE(app.WriteProfileString("Recent File List", "File1", "a.scn"));
+        ASSERT_TRUE(app.WriteProfileString("Recent File List", "File3", "c.scn"));
+        ASSERT_TRUE(app.WriteProfileString("Recent File List", "File5", "e.scn"));
+        app.LoadStdProfileSettings(4);
+        EXPECT_EQ(app.recentFiles(), (std::vector<std::string>{"a.scn", "c.scn"}))
+            << "the first four entries, empty ones left out";
+    }
+}
+
 TEST(Application, ProfileFunctionsUseTheProfileFileWithoutARegistryKey) {
     TestDesktop desktop;
     ProfileApp app;

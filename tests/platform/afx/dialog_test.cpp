@@ -183,6 +183,102 @@ TEST_F(Dialogs, KeysInAPageGoToThePageNotItsParent) {
     EXPECT_EQ(page.m_hWnd, nullptr) << "the page went with its parent";
 }
 
+// An open pop-up menu ends, as dismissed, when another window of its thread is made and
+// activated while it is open (a dialog from a timer); its owner activated, or a window
+// made without being activated, leaves it open.
+TEST_F(Dialogs, APopupMenuEndsWhenAnotherWindowOfItsThreadIsActivated) {
+    enum class Step { kShowDialog, kActivateOwner, kHiddenWindow };
+    const struct {
+        const char* name;
+        Step step;
+        bool ends;
+    } cases[] = {
+        {"a dialog shown", Step::kShowDialog, true},
+        {"the owner activated", Step::kActivateOwner, false},
+        {"a hidden window made", Step::kHiddenWindow, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Logged> log;
+        BOOL tracked = -1;
+        AppThread thread([&] {
+            LoggingWnd owner("owner", &log);
+            owner.CreateTop("owner", WS_OVERLAPPEDWINDOW);
+            RecordingDialog flash(kKeysDialog);
+            LoggingWnd hidden("hidden", nullptr);
+            owner.onMessage = [&](UINT m, WPARAM id, LPARAM, LRESULT*) {
+                if (m != WM_TIMER) return false;
+                owner.KillTimer(id);
+                if (id == 2) {
+                    // The menu opens once the test drives this thread, from the loop.
+                    owner.SetTimer(1, 1000);
+                    HMENU menu = ::CreatePopupMenu();
+                    ::AppendMenuA(menu, MF_STRING, 2024, "Exit");
+                    tracked =
+                        ::TrackPopupMenu(menu, TPM_RETURNCMD, 10, 10, 0, owner.m_hWnd, nullptr);
+                    ::DestroyMenu(menu);
+                    ::PostQuitMessage(0);
+                } else if (c.step == Step::kShowDialog) {
+                    flash.Create(kKeysDialog, &owner);
+                    flash.DestroyWindow();
+                } else if (c.step == Step::kActivateOwner) {
+                    ::SetActiveWindow(owner.m_hWnd);
+                } else {
+                    hidden.CreateTop("hidden", WS_POPUP);
+                }
+                return true;
+            };
+            owner.SetTimer(2, 500);
+            MSG msg;
+            while (::GetMessageA(&msg, nullptr, 0, 0) > 0) ::DispatchMessageA(&msg);
+            if (hidden.m_hWnd) hidden.DestroyWindow();
+            owner.DestroyWindow();
+            return 0;
+        });
+        ASSERT_TRUE(thread.waitStarted());
+        Automation ui(thread.threadId());
+        ui.advance(600);
+        ASSERT_TRUE(ui.menuOpen());
+        ui.advance(1500);  // the timer's step at 1500
+        EXPECT_EQ(ui.menuOpen(), !c.ends);
+        if (ui.menuOpen()) ASSERT_TRUE(ui.dismissMenu());
+        EXPECT_EQ(thread.join(), 0);
+        EXPECT_EQ(tracked, 0) << "dismissed: no command";
+        EXPECT_TRUE(messagesOf(log, WM_COMMAND).empty());
+    }
+}
+
+// A page from a visible template is shown after its initialisation, unless it hid itself
+// there (its last word on its visibility was a hide).
+TEST_F(Dialogs, APageThatHidItselfDuringItsInitialisationStaysHidden) {
+    const struct {
+        const char* name;
+        std::vector<int> commands;  // ShowWindow commands of the page's initialisation
+        bool visible;
+    } cases[] = {
+        {"nothing", {}, true},
+        {"hidden", {SW_HIDE}, false},
+        {"shown then hidden", {SW_SHOW, SW_HIDE}, false},
+        {"hidden then shown", {SW_HIDE, SW_SHOW}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingDialog parent(kParentDialog);
+        RecordingDialog page(kPageDialog);
+        page.init = [&](RecordingDialog& d) {
+            for (int command : c.commands) d.ShowWindow(command);
+        };
+        bool visible = !c.visible;
+        parent.init = [&](RecordingDialog& d) {
+            ASSERT_TRUE(page.Create(kPageDialog, &d));
+            visible = (::GetWindowLongA(page.m_hWnd, GWL_STYLE) & WS_VISIBLE) != 0;
+            d.EndDialog(1);
+        };
+        EXPECT_EQ(parent.DoModal(), 1);
+        EXPECT_EQ(visible, c.visible);
+    }
+}
+
 // The modal loop runs every message of the thread: an owner's timer keeps ticking, and
 // the tick that ends the dialog ends the loop and DoModal returns at once.
 TEST_F(Dialogs, OtherWindowsTimersFireInTheModalLoopAndOneCanEndIt) {

@@ -209,6 +209,95 @@ TEST_F(EditBox, KeysMoveTheCaretAndDeleteEdits) {
     EXPECT_EQ(text(), "bcXd");
 }
 
+// UTF-8 typed one byte at a time (WM_CHAR): each character goes in whole, the limit
+// counts bytes, and nothing ever cuts a character.
+TEST_F(EditBox, MultiByteCharactersAreTypedWholeOrNotAtAll) {
+    struct Typing {
+        const char* name;
+        int limit;
+        std::string typed;
+        std::string want;
+        int maxTexts;  // EN_MAXTEXT sent
+    };
+    const std::string e = "\xC3\xA9", n = "\xC3\x91", u = "\xC3\xBA";
+    const Typing cases[] = {
+        {"one character", 32, e, e, 0},
+        {"a word", 32, "Caf" + e, "Caf" + e, 0},
+        {"two words", 32, "Caf" + e + " " + n + "and" + u, "Caf" + e + " " + n + "and" + u, 0},
+        {"euro and a four-byte symbol", 32, "\xE2\x82\xAC\xF0\x9F\x93\xB6",
+         "\xE2\x82\xAC\xF0\x9F\x93\xB6", 0},
+        // A 32-byte SSID field: the last "é" would need bytes 32 and 33.
+        {"limit falls inside the character", 32, std::string(31, 'a') + e, std::string(31, 'a'),
+         1},
+        {"limit just fits it", 33, std::string(31, 'a') + e, std::string(31, 'a') + e, 0},
+        {"a stray continuation byte", 32, "Caf" + e + "\xA9", "Caf" + e, 0},
+        {"a Latin-1 byte", 32, "Caf\xE9", "Caf", 0},
+        {"a lead byte cut short by ASCII", 32, "a\xC3" "b", "ab", 0},
+        {"an overlong form", 32, "a\xC0\xAF", "a", 0},
+    };
+    for (const Typing& c : cases) {
+        SCOPED_TRACE(c.name);
+        edit->SetWindowText("");
+        edit->LimitText(c.limit);
+        dialog.events.clear();
+        ASSERT_TRUE(ui->type(edit->m_hWnd, c.typed));
+        EXPECT_EQ(text(), c.want);
+        EXPECT_EQ(dialog.count(Event::Command, kKey, EN_MAXTEXT), c.maxTexts);
+        int start = -1, end = -1;
+        edit->GetSel(start, end);
+        EXPECT_EQ(start, static_cast<int>(c.want.size())) << "the caret after the last byte";
+    }
+}
+
+TEST_F(EditBox, CaretBackspaceAndDeleteStepOverWholeCharacters) {
+    const std::string cafe = "Caf\xC3\xA9", nandu = "\xC3\x91" "and\xC3\xBA";
+    edit->SetWindowText((cafe + " " + nandu).c_str());
+    ASSERT_TRUE(ui->setFocus(edit->m_hWnd));
+    // Backspace at the end removes the two bytes of "ú".
+    ASSERT_TRUE(ui->key(VK_END));
+    ASSERT_TRUE(ui->key(VK_BACK));
+    EXPECT_EQ(text(), cafe + " \xC3\x91" "and");
+    // Left from after " " lands before it, a second Left before "é" (byte 3, not 4).
+    ASSERT_TRUE(ui->key(VK_HOME));
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(ui->key(VK_RIGHT));
+    int start = -1, end = -1;
+    edit->GetSel(start, end);
+    EXPECT_EQ(start, 6) << "five characters are six bytes";
+    ASSERT_TRUE(ui->key(VK_LEFT));
+    ASSERT_TRUE(ui->key(VK_LEFT));
+    edit->GetSel(start, end);
+    EXPECT_EQ(start, 3);
+    ASSERT_TRUE(ui->key(VK_DELETE));
+    EXPECT_EQ(text(), "Caf \xC3\x91" "and");
+    // Select all and Backspace leave nothing behind.
+    edit->SetSel(0, -1);
+    ASSERT_TRUE(ui->key(VK_BACK));
+    EXPECT_EQ(text(), "");
+}
+
+TEST_F(EditBox, SelectionsAndReplacementsNeverSplitACharacter) {
+    const std::string text0 = "a\xC3\xA9" "b";  // a é b: bytes 0, 1-2, 3
+    edit->SetWindowText(text0.c_str());
+    struct Sel {
+        int start, end, wantStart, wantEnd;
+    };
+    const Sel sels[] = {{2, 2, 1, 1}, {2, 3, 1, 3}, {0, 2, 0, 3}, {2, 4, 1, 4}, {3, 2, 1, 3}};
+    for (const Sel& c : sels) {
+        SCOPED_TRACE(std::to_string(c.start) + "-" + std::to_string(c.end));
+        edit->SetSel(c.start, c.end);
+        int start = -1, end = -1;
+        edit->GetSel(start, end);
+        EXPECT_EQ(start, c.wantStart);
+        EXPECT_EQ(end, c.wantEnd);
+    }
+    // A replacement cut by the limit keeps whole characters: 4 bytes left, "é" needs 2 of
+    // the last 1.
+    edit->SetWindowText("");
+    edit->LimitText(4);
+    edit->ReplaceSel("abc\xC3\xA9");
+    EXPECT_EQ(text(), "abc");
+}
+
 TEST_F(EditBox, ReplaceSelKeepsOnlyWhatFitsTheLimit) {
     edit->LimitText(5);
     edit->SetWindowText("abc");

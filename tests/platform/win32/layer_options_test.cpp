@@ -292,7 +292,15 @@ TEST(LayerDriverOptions, ChooseTheDriverAndTheScenarioForThisProgramAndItsChildr
     ASSERT_TRUE(applyLayerOptions(shared.argc, shared.argv(), &error)) << error;
     EXPECT_EQ(std::getenv("SKYGLASS_DRIVER"), nullptr);
 
-    for (std::string bad : {"--driver=private", "--scenario=missing.scn"}) {
+    // The real adapters: the driver and, for it, one interface by name.
+    ScopedEnv interface("SKYGLASS_INTERFACE");
+    CommandLine real{"skyglass", "--driver=nl80211", "--interface", "wlan1"};
+    ASSERT_TRUE(applyLayerOptions(real.argc, real.argv(), &error)) << error;
+    EXPECT_STREQ(std::getenv("SKYGLASS_DRIVER"), "nl80211");
+    EXPECT_STREQ(std::getenv("SKYGLASS_INTERFACE"), "wlan1");
+
+    for (std::string bad : {"--driver=private", "--scenario=missing.scn", "--interface=",
+                            "--interface=../wlan0", "--interface=a-name-over-15-chars"}) {
         CommandLine wrong{"skyglass", bad};
         EXPECT_FALSE(applyLayerOptions(wrong.argc, wrong.argv(), &error)) << bad;
         EXPECT_NE(error.find(bad.substr(0, bad.find('='))), std::string::npos) << error;
