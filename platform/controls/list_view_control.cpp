@@ -51,6 +51,7 @@ void changed(HWND hwnd) {
 BOOL setColumnWidth(HWND hwnd, ListState* s, int column, int width) {
     if (column < 0 || static_cast<size_t>(column) >= s->columns.size()) return FALSE;
     auto c = static_cast<size_t>(column);
+    s->columns[c].sizing = width < 0 ? width : 0;
     if (width == LVSCW_AUTOSIZE) {
         width = fitCells(hwnd, s, c);
     } else if (width == LVSCW_AUTOSIZE_USEHEADER) {
@@ -62,9 +63,11 @@ BOOL setColumnWidth(HWND hwnd, ListState* s, int column, int width) {
             width = std::max(width, clientWidth(hwnd) - others);
         }
     } else if (width < 0) {
+        s->columns[c].sizing = 0;
         return FALSE;
     }
     s->columns[c].width = width;
+    ++s->widthSerial;
     changed(hwnd);
     return TRUE;
 }
@@ -82,10 +85,13 @@ int insertColumn(HWND hwnd, ListState* s, int index, const LVCOLUMNA* info) {
         for (auto& row : s->rows)
             if (at <= row.cells.size())
                 row.cells.insert(row.cells.begin() + static_cast<std::ptrdiff_t>(at), "");
-    if ((info->mask & LVCF_WIDTH) && info->cx >= 0)
+    if ((info->mask & LVCF_WIDTH) && info->cx >= 0) {
         s->columns[at].width = info->cx;
-    else
+    } else {
         s->columns[at].width = textWidth(hwnd, column.heading) + kListHeaderPadding;
+        s->columns[at].sizing = kListFitHeading;
+    }
+    ++s->widthSerial;
     changed(hwnd);
     return static_cast<int>(at);
 }
@@ -214,11 +220,15 @@ void personKey(HWND hwnd, ListState* s, UINT key) {
 
 void ListState::describe(ControlDescription& out) const {
     out.kind = "list";
-    std::string widths;
+    std::string widths, sizing;
     for (const auto& c : columns) {
         out.columns.push_back(c.heading);
-        if (!widths.empty()) widths += ',';
+        if (!widths.empty()) widths += ',', sizing += ',';
         widths += std::to_string(c.width);
+        sizing += c.sizing == LVSCW_AUTOSIZE            ? "cells"
+                  : c.sizing == LVSCW_AUTOSIZE_USEHEADER ? "cells+heading"
+                  : c.sizing == kListFitHeading          ? "heading"
+                                                         : "pixels";
     }
     size_t n = cellCount(this);
     for (size_t i = 0; i < rows.size(); ++i) {
@@ -231,7 +241,11 @@ void ListState::describe(ControlDescription& out) const {
         }
         if (rows[i].state & LVIS_FOCUSED) out.extra["focused-row"] = std::to_string(i);
     }
-    if (!widths.empty()) out.extra["widths"] = widths;
+    if (!widths.empty()) {
+        out.extra["widths"] = widths;
+        out.extra["sizing"] = sizing;
+        out.extra["width-serial"] = std::to_string(widthSerial);
+    }
 }
 
 const ListState* listState(HWND hwnd) {

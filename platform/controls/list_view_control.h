@@ -159,7 +159,12 @@ struct ListColumn {
     std::string heading;
     int format = LVCFMT_LEFT;
     int width = 0;
+    // How the width was last set: 0 in pixels, LVSCW_AUTOSIZE, LVSCW_AUTOSIZE_USEHEADER,
+    // or kListFitHeading (inserted with -1). A backend that measures text itself sizes
+    // the column again by the same rule.
+    int sizing = 0;
 };
+inline constexpr int kListFitHeading = -3;
 struct ListRow {
     std::vector<std::string> cells;  // cell 0 is the row's own text
     UINT state = 0;                  // LVIS_SELECTED, LVIS_FOCUSED
@@ -173,6 +178,7 @@ class ListState : public ControlState {
     DWORD extendedStyle = 0;
     int selectionMark = -1;
     int topRow = 0;  // first row shown (EnsureVisible)
+    unsigned widthSerial = 0;  // counts the program's width settings
     void describe(ControlDescription& out) const override;
 };
 const ListState* listState(HWND hwnd);

@@ -105,9 +105,12 @@ class Watched:
 
 
 class Desktop:
-    def __init__(self, width=1024, height=768, tray=True, session_bus=False, wm=False):
+    def __init__(self, width=1024, height=768, tray=True, session_bus=False, wm=False,
+                 accessibility=False):
         self.width = width
         self.want_wm = wm  # a window manager (openbox): title bars, placement, focus
+        # With accessibility the programs reach the session's accessibility bus (AT-SPI).
+        self.accessibility = accessibility
         # Programs see the caller's session bus only when asked: a desktop's own
         # StatusNotifierItem host would otherwise take their tray icons from this one.
         self.session_bus = session_bus
@@ -227,8 +230,12 @@ class Desktop:
         if not self.session_bus:
             env.pop("DBUS_SESSION_BUS_ADDRESS", None)
             env.pop("XDG_RUNTIME_DIR", None)
-        env["NO_AT_BRIDGE"] = "1"  # no accessibility bus in a throw-away session
-        env["GTK_A11Y"] = "none"
+        if not self.accessibility:
+            env["NO_AT_BRIDGE"] = "1"  # no accessibility bus in a throw-away session
+            env["GTK_A11Y"] = "none"
+        else:
+            env.pop("NO_AT_BRIDGE", None)
+            env.pop("GTK_A11Y", None)
         # GTK's settings and recent files stay in this session, not the user's.
         env["GSETTINGS_BACKEND"] = "memory"
         env["XDG_DATA_HOME"] = os.path.join(self.workdir, "data")

@@ -233,7 +233,7 @@ def steps(a, desk, host, r, icons, out):
     if props["ToolTip"][2] != TIP:
         raise Failure(f"tooltip title {props['ToolTip'][2]!r}")
     sizes = sorted((p[0], p[1]) for p in props["IconPixmap"])
-    if sizes != [(16, 16), (22, 22), (32, 32)]:
+    if sizes != [(n, n) for n in (16, 22, 24, 32, 44, 48, 64)]:
         raise Failure(f"pixmap sizes {sizes}")
     icon = which_icon(host, item, icons)
     if icon != "ok_165":

@@ -1,5 +1,6 @@
 #include "platform/backends/gtk/peer_factory.h"
 
+#include "platform/backends/gtk/accessibility.h"
 #include "platform/backends/gtk/button_peer.h"
 #include "platform/backends/gtk/combo_peer.h"
 #include "platform/backends/gtk/container_peer.h"
@@ -65,6 +66,7 @@ std::unique_ptr<WindowPeer> makePeer(HWND hwnd) {
     }
     if (!peer) return nullptr;
     peer->start();
+    describeForAccessibility(*peer);
     return peer;
 }
 

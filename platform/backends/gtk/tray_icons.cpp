@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "platform/backends/gtk/gtk_headers.h"
+// (after GTK's own header)
+#include <gdk/gdkx.h>
 #include "platform/backends/gtk/gtk_support.h"
 #include "platform/backends/gtk/layer_images.h"
 #include "platform/backends/gtk/status_notifier_item.h"
@@ -54,6 +56,7 @@ struct TrayIcons::Entry {
     void hostActivate(int x, int y);
     void hostContextMenu(int x, int y, const char* request);
     void checkEmbedded();
+    void fitPanel();
     void showStandIn();
     void hideStandIn();
     // A person's button event on the icon or its stand-in.
@@ -65,8 +68,9 @@ namespace {
 constexpr int kTrayIconSize = 16;
 constexpr int kStandInIconSize = 32;
 constexpr const char* kNoPictureIcon = "application-x-executable";
-// The pictures a StatusNotifierItem host may choose from (panels of 16 to 32 pixels).
-constexpr int kItemPictureSizes[] = {16, 22, 32};
+// The pictures a StatusNotifierItem host may choose from: panels of 16 to 32 pixels, at
+// scale 1 and 2.
+constexpr int kItemPictureSizes[] = {16, 22, 24, 32, 44, 48, 64};
 
 // The pointer's position as this process sees it.
 POINT pointerNow() {
@@ -98,7 +102,37 @@ gboolean onSizeChanged(GtkStatusIcon* status, gint, gpointer data) {
     auto* e = static_cast<TrayIcons::Entry*>(data);
     if (gtk_status_icon_is_embedded(status))
         trace("tray icon " + std::to_string(e->view.id) + " embedded at " + geometryOf(status));
-    return FALSE;  // let GTK pick the picture's size
+    e->fitPanel();
+    return TRUE;  // the picture is drawn for the panel here, not rounded up by GTK
+}
+
+// Under the picture, on a tray without a transparent (ARGB) visual: the theme's window
+// background. GTK's clearing of such an icon window to the panel (ParentRelative) does
+// not reach its off-screen buffer, so each picture was drawn over the last one.
+gboolean onTrayPlugDraw(GtkWidget* plug, cairo_t* cr, gpointer) {
+    GdkWindow* window = gtk_widget_get_window(plug);
+    GdkScreen* screen = gtk_widget_get_screen(plug);
+    if (window && screen && gdk_window_get_visual(window) == gdk_screen_get_rgba_visual(screen))
+        return FALSE;
+    gtk_render_background(gtk_widget_get_style_context(plug), cr, 0, 0,
+                          gtk_widget_get_allocated_width(plug),
+                          gtk_widget_get_allocated_height(plug));
+    return FALSE;
+}
+
+// The plug window GTK made for the status icon in the tray, or null.
+GtkWidget* trayPlugOf(GtkStatusIcon* status) {
+    guint32 xid = gtk_status_icon_get_x11_window_id(status);
+    if (!xid) return nullptr;
+    GtkWidget* found = nullptr;
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* w = windows; w && !found; w = w->next) {
+        GdkWindow* window = gtk_widget_get_window(GTK_WIDGET(w->data));
+        if (window && GDK_IS_X11_WINDOW(window) && gdk_x11_window_get_xid(window) == xid)
+            found = GTK_WIDGET(w->data);
+    }
+    g_list_free(windows);
+    return found;
 }
 
 void onEmbeddedChanged(GObject*, GParamSpec*, gpointer data) {
@@ -253,6 +287,7 @@ void TrayIcons::Entry::showStatusIcon() {
         gtk_status_icon_set_from_icon_name(status, kNoPictureIcon);
     gtk_status_icon_set_tooltip_text(status, view.tip.c_str());
     gtk_status_icon_set_visible(status, TRUE);
+    fitPanel();
     if (standIn) {
         GdkPixbuf* big = iconPixbuf(view.icon, kStandInIconSize);
         if (big)
@@ -265,6 +300,39 @@ void TrayIcons::Entry::showStatusIcon() {
         gtk_window_set_title(GTK_WINDOW(standIn), view.tip.c_str());
     }
     if (small) g_object_unref(small);
+}
+
+// GTK rounds the panel's size up to its nearest icon size and draws at scale 1: with
+// GDK_SCALE=2 on a 24-pixel panel it drew a 16-point (32-pixel) picture that overflowed.
+// The picture is drawn here at the panel's size in device pixels instead, on an opaque
+// background where the tray has no transparency (onTrayPlugDraw).
+void TrayIcons::Entry::fitPanel() {
+    if (!status || !gtk_status_icon_is_embedded(status)) return;
+    GtkWidget* plug = trayPlugOf(status);
+    GtkWidget* image = plug && GTK_IS_BIN(plug) ? gtk_bin_get_child(GTK_BIN(plug)) : nullptr;
+    if (!image || !GTK_IS_IMAGE(image)) return;
+    if (!g_signal_handler_find(plug, G_SIGNAL_MATCH_FUNC, 0, 0, nullptr,
+                               reinterpret_cast<gpointer>(onTrayPlugDraw), nullptr))
+        g_signal_connect(plug, "draw", G_CALLBACK(onTrayPlugDraw), nullptr);
+    int side = gtk_status_icon_get_size(status);  // the panel's thickness, in points
+    if (side <= 0) return;
+    int scale = std::max(1, gtk_widget_get_scale_factor(plug));
+    // The tray's padding around the icon, on both sides.
+    int margin = gtk_widget_get_margin_top(image) + gtk_widget_get_margin_bottom(image);
+    if (gtk_widget_get_margin_start(image) + gtk_widget_get_margin_end(image) > 0)
+        margin = 0;  // a horizontal panel pads left and right: the height is the icon's
+    int pixels = std::max(1, (side - margin) * scale);
+    GdkPixbuf* picture = iconPixbuf(view.icon, pixels);
+    if (!picture) return;  // no picture of its own: GTK's theme icon stays
+    cairo_surface_t* surface =
+        gdk_cairo_surface_create_from_pixbuf(picture, scale, gtk_widget_get_window(plug));
+    gtk_image_set_from_surface(GTK_IMAGE(image), surface);
+    cairo_surface_destroy(surface);
+    g_object_unref(picture);
+    gtk_widget_queue_draw(plug);
+    trace("tray icon " + std::to_string(view.id) + " picture " + std::to_string(pixels) +
+          " pixels for a panel of " + std::to_string(side) + " at scale " +
+          std::to_string(scale));
 }
 
 gboolean onRenew(gpointer data) {
@@ -280,6 +348,7 @@ void TrayIcons::Entry::checkEmbedded() {
         wasEmbedded = true;
         trace("tray icon " + std::to_string(view.id) + " embedded at " + geometryOf(status));
         hideStandIn();
+        fitPanel();
     } else if (wasEmbedded) {
         // Its host went. GTK's icon docks again by itself in the next host, but GDK then
         // thaws the icon's window once more than it froze it (a Gdk-CRITICAL): a new icon
