@@ -351,7 +351,7 @@ bool Step::run() {
 
 bool Step::dispatch() {
     const std::string& cmd = word(0);
-    if (const Command* spec = findCommand(cmd)) return spec->run(*this);
+    if (const Command* entry = findCommand(cmd)) return entry->run(*this);
     if (auto extension = scriptExtension(cmd)) {
         std::vector<std::string> args;
         for (size_t i = 1; i < count(); ++i) args.push_back(plain(word(i)));

@@ -174,14 +174,14 @@ bool parseScript(const std::string& text, std::vector<ScriptCommand>& out, std::
             if (cmd.words[0] == "during" || cmd.words[0] == "clock")
                 return refuse("\"during " + plain(cmd.words[0]) + "\" is not a step");
         }
-        const Command* spec = isQuoted(cmd.words[0]) ? nullptr : findCommand(cmd.words[0]);
-        if (!isQuoted(cmd.words[0]) && !spec && scriptExtension(cmd.words[0])) {
+        const Command* entry = isQuoted(cmd.words[0]) ? nullptr : findCommand(cmd.words[0]);
+        if (!isQuoted(cmd.words[0]) && !entry && scriptExtension(cmd.words[0])) {
             out.push_back(std::move(cmd));
             continue;
         }
-        if (!spec) return refuse("unknown command \"" + plain(cmd.words[0]) + "\"");
+        if (!entry) return refuse("unknown command \"" + plain(cmd.words[0]) + "\"");
         int args = static_cast<int>(cmd.words.size()) - 1;
-        if (args < spec->minArgs || args > spec->maxArgs)
+        if (args < entry->minArgs || args > entry->maxArgs)
             return refuse("wrong number of arguments for \"" + cmd.words[0] + "\"");
         if (cmd.words[0] == "clock" && (plain(cmd.words[1]) != "test" || !out.empty()))
             return refuse("\"clock test\" must be the first command");
