@@ -287,3 +287,43 @@ def main_guard(run):
         sys.exit(1)
     print("PASSED", flush=True)
     sys.exit(0)
+
+
+def end_with_parent():
+    """In the child: SIGTERM when this test's process ends, however it ends."""
+    import ctypes
+    libc = ctypes.CDLL(None, use_errno=True)
+    libc.prctl(1, signal.SIGTERM)  # PR_SET_PDEATHSIG
+
+
+def rerun_on_session_bus(script, mark, accessibility=False):
+    """Runs `script` again on a session bus of its own (dbus-run-session), once: the rerun
+    finds `mark` in its environment and returns. With `accessibility`, the rerun has the
+    accessibility bus (none of the variables that turn it off) and Debian's python, which
+    has pyatspi; else Debian's python only when the current one lacks the GLib bindings.
+    Skips (77) when no session bus can be had."""
+    if os.environ.get(mark):
+        return
+    if shutil.which("dbus-run-session") is None:
+        print("skipped: dbus-run-session is not installed (scripts/bootstrap installs it)")
+        sys.exit(SKIP)
+    env = dict(os.environ)
+    env[mark] = "1"
+    python = sys.executable
+    if accessibility:
+        for name in ("NO_AT_BRIDGE", "GTK_A11Y", "AT_SPI_BUS_ADDRESS"):
+            env.pop(name, None)
+        if os.path.exists("/usr/bin/python3"):
+            python = "/usr/bin/python3"
+    else:
+        try:
+            import gi  # noqa: F401
+        except ImportError:
+            if os.path.exists("/usr/bin/python3"):
+                python = "/usr/bin/python3"
+    code = subprocess.call(["dbus-run-session", "--", python, os.path.abspath(script),
+                            *sys.argv[1:]], env=env, preexec_fn=end_with_parent)
+    if code == 127:
+        print("skipped: dbus-run-session could not start a session bus")
+        sys.exit(SKIP)
+    sys.exit(code)

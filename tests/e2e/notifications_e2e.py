@@ -23,8 +23,9 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
-from desktop_session import SKIP, Desktop, Failure, main_guard, sanitizer_env  # noqa: E402
-from status_notifier_e2e import Service, end_with_parent  # noqa: E402
+from desktop_session import (Desktop, Failure, main_guard, rerun_on_session_bus,  # noqa: E402
+                             sanitizer_env)
+from status_notifier_e2e import Service  # noqa: E402
 
 MARK = "SKYGLASS_NOTIFY_SESSION"
 TITLE = "Wireless LAN Monitor"
@@ -38,30 +39,9 @@ def parse_args():
     return p.parse_args()
 
 
-def reexec_in_session():
-    if os.environ.get(MARK):
-        return
-    if shutil.which("dbus-run-session") is None:
-        print("skipped: dbus-run-session is not installed (scripts/bootstrap installs it)")
-        sys.exit(SKIP)
-    python = sys.executable
-    try:
-        import gi  # noqa: F401
-    except ImportError:
-        if os.path.exists("/usr/bin/python3"):
-            python = "/usr/bin/python3"
-    env = dict(os.environ)
-    env[MARK] = "1"
-    code = subprocess.call(["dbus-run-session", "--", python, os.path.abspath(__file__),
-                            *sys.argv[1:]], env=env, preexec_fn=end_with_parent)
-    if code == 127:
-        print("skipped: dbus-run-session could not start a session bus")
-        sys.exit(SKIP)
-    sys.exit(code)
-
 
 def run(a):
-    reexec_in_session()
+    rerun_on_session_bus(__file__, MARK)
     try:
         import gi  # noqa: F401
         from notify_server import Server

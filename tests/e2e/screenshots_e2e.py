@@ -30,8 +30,8 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
-from desktop_session import (SKIP, Desktop, Failure, Skip, main_guard, require_tools,  # noqa: E402
-                             sanitizer_env)
+from desktop_session import (Desktop, Failure, Skip, main_guard, require_tools,  # noqa: E402
+                             rerun_on_session_bus, sanitizer_env)
 
 MARK = "SKYGLASS_SCREENSHOTS_SESSION"
 STAND_IN = re.compile(r"gtk-trace: tray icon (\d+) stand-in shown at (-?\d+),(-?\d+) size (\d+)x(\d+)")
@@ -52,24 +52,6 @@ def parse_args():
     p.add_argument("--suppressions", help="LeakSanitizer suppressions for GTK's own leaks")
     return p.parse_args()
 
-
-def reexec_in_session():
-    if os.environ.get(MARK):
-        return
-    if shutil.which("dbus-run-session") is None:
-        print("SKIPPED: dbus-run-session is not installed (scripts/bootstrap installs it)")
-        sys.exit(SKIP)
-    env = dict(os.environ)
-    env[MARK] = "1"
-    for name in ("NO_AT_BRIDGE", "GTK_A11Y", "AT_SPI_BUS_ADDRESS"):
-        env.pop(name, None)
-    python = "/usr/bin/python3" if os.path.exists("/usr/bin/python3") else sys.executable
-    code = subprocess.call(["dbus-run-session", "--", python, os.path.abspath(__file__),
-                            *sys.argv[1:]], env=env)
-    if code == 127:
-        print("SKIPPED: dbus-run-session could not start a session bus")
-        sys.exit(SKIP)
-    sys.exit(code)
 
 
 def language_folder(res, language):
@@ -280,5 +262,5 @@ def run(a):
 
 
 if __name__ == "__main__":
-    reexec_in_session()
+    rerun_on_session_bus(__file__, MARK, accessibility=True)
     main_guard(lambda: run(parse_args()))

@@ -23,7 +23,6 @@ Exit codes: 0 passed, 1 failed, 77 skipped (no dbus-run-session, or no display).
 """
 
 import argparse
-import ctypes
 import os
 import re
 import shutil
@@ -35,8 +34,8 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
-from desktop_session import (SKIP, Desktop, Failure, main_guard, require_tools,  # noqa: E402
-                             sanitizer_env)
+from desktop_session import (Desktop, Failure, end_with_parent, main_guard,  # noqa: E402
+                             require_tools, rerun_on_session_bus, sanitizer_env)
 
 TITLE = "Solvane QX300 USB Adapter Utility"
 TIP = "Wireless LAN Monitor"
@@ -54,34 +53,6 @@ def parse_args():
     return p.parse_args()
 
 
-def reexec_in_session():
-    """Runs this script again on a session bus of its own (and with Debian's python when
-    the current one lacks the GLib bindings)."""
-    if os.environ.get(MARK):
-        return
-    if shutil.which("dbus-run-session") is None:
-        print("skipped: dbus-run-session is not installed (scripts/bootstrap installs it)")
-        sys.exit(SKIP)
-    python = sys.executable
-    try:
-        import gi  # noqa: F401
-    except ImportError:
-        if os.path.exists("/usr/bin/python3"):
-            python = "/usr/bin/python3"
-    env = dict(os.environ)
-    env[MARK] = "1"
-    code = subprocess.call(["dbus-run-session", "--", python, os.path.abspath(__file__),
-                            *sys.argv[1:]], env=env, preexec_fn=end_with_parent)
-    if code == 127:
-        print("skipped: dbus-run-session could not start a session bus")
-        sys.exit(SKIP)
-    sys.exit(code)
-
-
-def end_with_parent():
-    """In the child: SIGTERM when this test's process ends, however it ends."""
-    libc = ctypes.CDLL(None, use_errno=True)
-    libc.prctl(1, signal.SIGTERM)  # PR_SET_PDEATHSIG
 
 
 class Service:
@@ -350,7 +321,7 @@ def steps(a, desk, host, r, icons, out):
 
 
 def run(a):
-    reexec_in_session()
+    rerun_on_session_bus(__file__, MARK)
     require_tools("xdotool", "import")
     try:
         import gi  # noqa: F401
